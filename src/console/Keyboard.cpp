@@ -1,0 +1,70 @@
+#include "console/Keyboard.h"
+
+#include "console/Furniture.h"
+#include "console/TextOutput.h"
+#include "platform/Display.h"
+#include "platform/KeyboardBios.h"
+#include "platform/Timer.h"
+#include "platform/VideoBios.h"
+
+uint8_t LastScanCode = 0;
+bool CursorShown = false;
+bool InsertMode = false;
+uint16_t LastTick = 0;
+
+namespace {
+
+constexpr uint8_t Micro = 0xE6;            // µ in code page 437
+constexpr uint16_t HeldKeyStroke = 0x001F;  // character 1Fh, scan code 0
+constexpr uint8_t ParkedRow = 32;           // the help viewer's wait, which watches the shift keys
+
+void DrawUnderline(uint8_t Column, uint8_t Row) {
+  for (int Line = 13; Line <= 14; ++Line) {
+    long Offset = (16L * Row + Line) * BytesPerLine + Column;
+    if (Column < TextColumns && Offset < PlaneBytes) DisplayStore(static_cast<uint16_t>(Offset), 0xFF);
+  }
+}
+
+}  // namespace
+
+uint8_t GetKey() {
+  uint16_t Key = BiosReadKey();
+  LastScanCode = static_cast<uint8_t>(Key >> 8);
+  uint8_t Character = static_cast<uint8_t>(Key);
+  switch (Character) {
+    case 'e': case 'v': case 's': case 'w': case 'a': case 'b': case 'c':
+      return static_cast<uint8_t>(Character - 'a' + 'A');
+    case 'K': case 'N': case 'P':
+      return static_cast<uint8_t>(Character - 'A' + 'a');
+    case 'u': case 'U':
+      return Micro;
+    default:
+      return Character;
+  }
+}
+
+void WaitForKey(uint8_t Column, uint8_t Row) {
+  BiosSetCursor(Column, Row);
+  uint8_t Saved = BiosReadCharacter();
+  bool Waiting;
+  do {
+    Waiting = BiosKeyWaiting();
+    LastTick = BiosTicks();
+    bool OddPhase = (LastTick / 3) & 1;
+    if (!OddPhase && !CursorShown) {
+      if (InsertMode) DrawGlyphs(Column, Row, MakeText<1>("█"));
+      else DrawUnderline(Column, Row);
+      CursorShown = true;
+    }
+    if ((OddPhase && CursorShown) || Waiting) {
+      DrawGlyphs(Column, Row, TextSpan(&Saved, 1));
+      ShowClock();
+      CursorShown = false;
+    }
+    if (Row == ParkedRow) {
+      uint16_t Shift = BiosShiftState();
+      // Left Ctrl and left Alt alone give at most 3 in the keys-held byte.
+      if ((Shift & 1) || (Shift >> 8) > 3) BiosStoreKey(HeldKeyStroke);
+    }
+  } while (!Waiting);
+}

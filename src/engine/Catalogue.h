@@ -1,0 +1,58 @@
+// The catalogue of the twelve calculators: per-field labels, limits texts,
+// kinds and current values, and the tables all calculators share.
+#pragma once
+
+#include <cstdint>
+
+#include "console/Text.h"
+
+// The open calculator, 1..12 in menu order. Set by the calculator window.
+extern int16_t CalculatorId;
+
+// The current value of every field: [CalculatorId 1..12][FieldIndex 1..3]
+// (index 0 unused). Changed only by an accepted entry and the recomputation.
+extern double FieldValues[13][4];
+
+// The field labels, 16 characters each.
+extern const ShortString<16> FieldLabel[13][4];
+
+// The limits texts, 13 characters each; field 2 of calculators 10..12 is
+// rewritten by the frequency rule and keeps its new text.
+extern ShortString<13> LimitsText[13][4];
+
+// The display kind of each field (unit text and number format).
+extern const uint8_t FieldKind[13][4];
+
+// The unit texts, index 0..21.
+extern const ShortString<4> UnitText[22];
+
+// The multipliers of the unit letters, UnitIndex 1..7 (7: none).
+extern const long double UnitMultiplier[8];
+
+// The labels of the result lines, ResultLabelIndex 1..5, 18 characters each.
+extern const ShortString<18> ResultLabel[6];
+
+// The field kind of each result line's value, ResultLabelIndex 1..5.
+extern const uint8_t ResultKind[6];
+
+// The frequency-dependent lower bound of field 2 in calculators 10..12.
+struct FrequencyLimit {
+  int16_t Factor, Width, Decimals;
+};
+extern const FrequencyLimit FrequencyLimitRule[13];
+
+// The last row the cursor reaches: 23, or 22 for calculators 7, 10, 11, 12.
+int LastEditableRow(int Calculator);
+
+// Numeric constants of the formulas and the number display.
+extern const long double Ln10;  // built from its exponent and mantissa
+constexpr double TenOverLn10 = 4.342944819032518;
+constexpr double TwentyOverLn10 = 8.685889638065037;
+constexpr double Ln1000 = 6.907755278982137;
+constexpr double DecadeScale = 1.0000500026E18;
+constexpr double ZeroGuard = 1E-25;
+constexpr float LeadingBlankThreshold = 99999.5f;
+constexpr double MinimumMargin = 5E-05;
+extern const long double FreeSpaceConstant;  // 32.442
+extern const long double Pi;                 // π rounded to 64 mantissa bits
+constexpr double YagiOffset = 0.15, YagiShift = 2.66, YagiSlope = 3.7, YagiGainOffset = 1.23;

@@ -1,0 +1,82 @@
+// meridox: parses the command line, picks a host and hands control to the
+// program's start-up.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/ExitHandler.h"
+#include "host/KeyNames.h"
+#include "host/Options.h"
+#include "host/ScriptHost.h"
+#include "platform/Dos.h"
+#include "platform/Machine.h"
+
+#ifdef MERIDOX_HAVE_WINDOW_HOST
+#include "host/WindowHost.h"
+#endif
+#ifdef MERIDOX_HAVE_TERMINAL_HOST
+#include "host/TerminalHost.h"
+#endif
+
+namespace {
+
+bool DisplayReachable() {
+  const char* X = std::getenv("DISPLAY");
+  const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+  return (X && *X) || (Wayland && *Wayland);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options Settings;
+  int Status = ParseOptions(argc, argv, &Settings);
+  if (Status >= 0) return Status;
+
+  std::unique_ptr<Host> Chosen;
+  Options::HostKind Kind = Settings.HostChoice;
+  if (Kind == Options::Automatic) {
+    if (DisplayReachable()) Kind = Options::Window;
+    else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) Kind = Options::Terminal;
+    else Kind = Options::Window;  // reported below as the missing display
+  }
+  if (Kind == Options::Script) {
+    std::vector<ScriptEvent> Events;
+    std::string Error;
+    if (!ParseKeyScript(Settings.Keys, &Events, &Error)) {
+      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+      return 2;
+    }
+    Chosen = std::make_unique<ScriptHost>(std::move(Events), Settings);
+  } else if (Kind == Options::Window) {
+#ifdef MERIDOX_HAVE_WINDOW_HOST
+    std::string Error;
+    Chosen = CreateWindowHost(Settings, &Error);
+    if (!Chosen) {
+      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+      return 2;
+    }
+#else
+    std::fprintf(stderr, "meridox: this build has no window host; use --keys or --terminal\n");
+    return 2;
+#endif
+  } else {
+#ifdef MERIDOX_HAVE_TERMINAL_HOST
+    std::string Error;
+    Chosen = CreateTerminalHost(Settings, &Error);
+    if (!Chosen) {
+      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+      return 2;
+    }
+#else
+    std::fprintf(stderr, "meridox: this build has no terminal host; use --keys\n");
+    return 2;
+#endif
+  }
+  ActiveHost = Chosen.get();
+  PlatformReset();
+  DosExit(RunProgram());
+}

@@ -1,0 +1,54 @@
+// The display hardware of the stand-in PC: the four bit planes of display
+// memory at A000h, the sixteen palette registers and the border, and the
+// character/attribute cells of the colour text mode at B800h.
+#pragma once
+
+#include <cstdint>
+
+constexpr int PlaneBytes = 65536;      // each of the four planes at segment A000h
+constexpr int GraphicsWidth = 640;     // mode 12h
+constexpr int GraphicsHeight = 480;
+constexpr int BytesPerLine = 80;       // eight pixels a byte, bit 7 leftmost
+constexpr int TextColumns = 80;
+constexpr int TextRowsMax = 50;        // mode 3 with the 8x8 font
+constexpr int TextCellHeight = 16;     // pixel lines of a text-mode cell as the hosts draw it
+
+constexpr uint8_t TextMode = 0x03;      // 80 x 25 colour text
+constexpr uint8_t GraphicsMode = 0x12;  // 640 x 480, 16 colours
+
+struct DisplayState {
+  uint8_t Planes[4][PlaneBytes];       // plane p holds bit p of each pixel's colour index
+  uint8_t Palette[16];                 // 6-bit EGA colour values
+  uint8_t Border;                      // overscan register, same encoding
+  uint8_t Mode;                        // TextMode or GraphicsMode
+  uint8_t TextRows;                    // rows of the text screen: 25 (8x16 font) or 50 (8x8)
+  uint8_t Cells[TextRowsMax][TextColumns][2];  // text mode: character, attribute
+  uint8_t CursorColumn, CursorRow;     // BIOS text position on page 0
+  uint8_t Page;                        // active display page
+  uint32_t Generation;                 // bumped by every change, so hosts redraw only new frames
+};
+
+// The display. Changed only by the video BIOS stand-in and DisplayStore.
+extern DisplayState Display;
+
+// Stores one byte into all four planes at A000:Offset, as a program does with
+// the VGA in write mode 0 and all planes enabled. Called by the text layer,
+// the box strip and the cursor.
+void DisplayStore(uint16_t Offset, uint8_t Value);
+
+// The colour index (0..15) of pixel (X, Y) in mode 12h. Used by the BIOS
+// read-back and the hosts.
+uint8_t DisplayPixel(const DisplayState& State, int X, int Y);
+
+// RGB (0xRRGGBB) of a 6-bit EGA value: bits 2,1,0 red, green, blue at two
+// thirds, bits 5,4,3 at one third; each channel's level 0..3 shows as 0, 85,
+// 170, 255.
+uint32_t EgaToRgb(uint8_t Value);
+
+// Size of the picture the display shows now: 640 x 480 in mode 12h, 640 x
+// 16 * rows in text mode.
+void DisplayPictureSize(const DisplayState& State, int* Width, int* Height);
+
+// Renders the picture as 0xRRGGBB pixels, row by row, into Pixels (at least
+// Width * Height entries, from DisplayPictureSize). Called by the hosts.
+void DisplayRender(const DisplayState& State, uint32_t* Pixels);

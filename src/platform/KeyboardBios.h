@@ -1,0 +1,36 @@
+// Stand-in for the BIOS keyboard services (interrupt 16h) and its buffer of
+// keystrokes. A keystroke is a word: scan code << 8 | character.
+#pragma once
+
+#include <cstdint>
+
+constexpr int KeyBufferCapacity = 15;  // the BIOS's 16-word ring at 0040:001Eh, one word kept free
+
+// 10h: takes the next keystroke, waiting (pumping the host) until one comes.
+uint16_t BiosReadKey();
+
+// 11h: whether a keystroke is waiting, without taking it. Pumps the host.
+bool BiosKeyWaiting();
+
+// 12h: extended shift state: low byte the shift flags (bit 0 right Shift,
+// bit 1 left Shift, bits 2, 3 either Ctrl, Alt, bits 4-6 Scroll, Num, Caps Lock
+// on, bit 7 Insert on), high byte the keys held (bit 0 left Ctrl, 1 left Alt,
+// 2 right Ctrl, 3 right Alt, 4 Scroll Lock, 5 Num Lock, 6 Caps Lock, 7 SysRq).
+uint16_t BiosShiftState();
+
+// 05h: puts a keystroke into the buffer; false when the buffer is full and
+// the keystroke is dropped. Used by the program's shift-key watch.
+bool BiosStoreKey(uint16_t Key);
+
+// Host side: the keyboard hardware delivering a keystroke into the buffer
+// (dropped when full, as the BIOS does). Does not pump the host.
+bool KeyboardPush(uint16_t Key);
+
+// Host side: the state that function 12h reports.
+void KeyboardSetShiftState(uint16_t State);
+
+// Host side: keystrokes now in the buffer.
+int KeyboardCount();
+
+// Empties the buffer and releases every key. Called by PlatformReset.
+void KeyboardReset();

@@ -1,0 +1,35 @@
+#include "platform/ProgramFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/ProgramStamp.h"
+
+// The stamp block: the marker, then the digest that the build step writes.
+// Volatile, so that the compiler keeps it as data and the check reads the
+// bytes actually loaded.
+extern const volatile unsigned char ProgramStampBlock[StampMarkerBytes + StampDigestBytes];
+const volatile unsigned char ProgramStampBlock[StampMarkerBytes + StampDigestBytes] = MERIDOX_STAMP_MARKER;
+
+bool ProgramFileIntact() {
+  unsigned char Marker[StampMarkerBytes];
+  unsigned char Stamp[StampDigestBytes];
+  for (size_t i = 0; i < StampMarkerBytes; ++i) Marker[i] = ProgramStampBlock[i];
+  bool Stamped = false;
+  for (size_t i = 0; i < StampDigestBytes; ++i) {
+    Stamp[i] = ProgramStampBlock[StampMarkerBytes + i];
+    Stamped = Stamped || Stamp[i] != 0;
+  }
+  if (!Stamped) return false;
+  std::ifstream In("/proc/self/exe", std::ios::binary);
+  std::vector<unsigned char> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  if (!In.eof() && In.fail()) return false;
+  long At = FindStampMarker(Bytes.data(), Bytes.size(), Marker);
+  if (At < 0) return false;
+  unsigned char Digest[StampDigestBytes];
+  if (!ComputeStampDigest(Bytes.data(), Bytes.size(), At, Digest)) return false;
+  for (size_t i = 0; i < StampDigestBytes; ++i)
+    if (Digest[i] != Bytes[At + StampMarkerBytes + i] || Digest[i] != Stamp[i]) return false;
+  return true;
+}

@@ -1,0 +1,7 @@
+// The check that the program's own executable file is unaltered.
+#pragma once
+
+// Recomputes the digest of the running executable's file and compares it with
+// the stamp the build wrote into it; false when they differ, the stamp is
+// missing or the file cannot be read. Called by start-up.
+bool ProgramFileIntact();

@@ -1,0 +1,113 @@
+#include "support/RunMeridox.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(int Descriptor) {
+  std::string Text;
+  char Buffer[65536];
+  ssize_t Got;
+  while ((Got = read(Descriptor, Buffer, sizeof Buffer)) > 0) Text.append(Buffer, static_cast<size_t>(Got));
+  return Text;
+}
+
+std::vector<std::string> SplitLines(const std::string& Text) {
+  std::vector<std::string> Lines;
+  std::istringstream In(Text);
+  std::string Line;
+  while (std::getline(In, Line)) Lines.push_back(Line);
+  return Lines;
+}
+
+}  // namespace
+
+RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::string& WorkingDirectory,
+                     const std::string& Executable) {
+  TemporaryDirectory Scratch;
+  std::string OutPath = Scratch.Path + "/out", ErrPath = Scratch.Path + "/err";
+  std::vector<std::string> Words = {Executable};
+  Words.insert(Words.end(), Arguments.begin(), Arguments.end());
+  std::vector<char*> Argv;
+  for (auto& Word : Words) Argv.push_back(Word.data());
+  Argv.push_back(nullptr);
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 1, OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&Actions, 2, ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!WorkingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&Actions, WorkingDirectory.c_str());
+  pid_t Child;
+  int Spawned = posix_spawn(&Child, Executable.c_str(), &Actions, nullptr, Argv.data(), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  if (Spawned != 0) throw std::runtime_error("cannot start " + Executable);
+  int WaitStatus = 0;
+  waitpid(Child, &WaitStatus, 0);
+  RunResult Result;
+  Result.Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
+  int Out = open(OutPath.c_str(), O_RDONLY), Err = open(ErrPath.c_str(), O_RDONLY);
+  Result.Output = ReadAll(Out);
+  Result.Errors = ReadAll(Err);
+  close(Out);
+  close(Err);
+  return Result;
+}
+
+std::vector<std::string> ScreenAfter(const std::string& Keys, const std::vector<std::string>& Extra) {
+  std::vector<std::string> Arguments = {"--keys", Keys, "--screen-text", "-"};
+  Arguments.insert(Arguments.end(), Extra.begin(), Extra.end());
+  RunResult Result = RunMeridox(Arguments);
+  if (!Result.Errors.empty()) throw std::runtime_error("meridox: " + Result.Errors);
+  return SplitLines(Result.Output);
+}
+
+std::vector<std::vector<std::string>> AttributesAfter(const std::string& Keys, const std::vector<std::string>& Extra) {
+  std::vector<std::string> Arguments = {"--keys", Keys, "--screen-attrs", "-"};
+  Arguments.insert(Arguments.end(), Extra.begin(), Extra.end());
+  RunResult Result = RunMeridox(Arguments);
+  if (!Result.Errors.empty()) throw std::runtime_error("meridox: " + Result.Errors);
+  std::vector<std::vector<std::string>> Grid;
+  for (const auto& Line : SplitLines(Result.Output)) {
+    std::vector<std::string> Row;
+    std::istringstream In(Line);
+    std::string Pair;
+    while (In >> Pair) Row.push_back(Pair);
+    Grid.push_back(Row);
+  }
+  return Grid;
+}
+
+std::string Cells(const std::string& Line, int From, int To) {
+  std::string Result;
+  int Cell = 0;
+  for (size_t At = 0; At < Line.size() && Cell <= To;) {
+    unsigned char Lead = static_cast<unsigned char>(Line[At]);
+    size_t Length = Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
+    if (Cell >= From) Result += Line.substr(At, Length);
+    At += Length;
+    ++Cell;
+  }
+  return Result;
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+  char Template[] = "/tmp/meridox-test-XXXXXX";
+  if (!mkdtemp(Template)) throw std::runtime_error("mkdtemp failed");
+  Path = Template;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code Ignored;
+  std::filesystem::remove_all(Path, Ignored);
+}

@@ -1,0 +1,33 @@
+// Runs the meridox executable as a user would, for the screen tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+  int Status = -1;      // exit status, or -1 when it did not exit normally
+  std::string Output;   // standard output
+  std::string Errors;   // standard error
+};
+
+// Runs meridox with Arguments (no shell), in WorkingDirectory when given.
+RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::string& WorkingDirectory = "",
+                     const std::string& Executable = MERIDOX_EXE);
+
+// The screen text after typing Keys (extra arguments after them): the
+// lines of --screen-text.
+std::vector<std::string> ScreenAfter(const std::string& Keys, const std::vector<std::string>& Extra = {});
+
+// The colour grid after typing Keys: per row, the cells' "FB" pairs.
+std::vector<std::vector<std::string>> AttributesAfter(const std::string& Keys,
+                                                      const std::vector<std::string>& Extra = {});
+
+// Characters From..To (inclusive, counted in cells) of a UTF-8 screen line.
+std::string Cells(const std::string& Line, int From, int To);
+
+// A temporary directory, removed with its contents when the object goes.
+struct TemporaryDirectory {
+  std::string Path;
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+};

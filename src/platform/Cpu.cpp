@@ -87,6 +87,8 @@ CpuStop CpuRun(void (*Body)()) {
   return LastStop;
 }
 
+bool CpuRunning() { return Running; }
+
 void CpuHalt() {
   if (Running) siglongjmp(StopPoint, 1);
   // Not under CpuRun (a unit test calling a procedure directly): nothing to unwind to.

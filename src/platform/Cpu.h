@@ -33,5 +33,9 @@ CpuStop CpuRun(void (*Body)());
 // Stops the running Body at once; CpuRun returns. Called when the program ends.
 [[noreturn]] void CpuHalt();
 
+// Whether a Body is running under CpuRun (false once the program has stopped
+// and its exit procedures run). Hosts ask before ending the program from outside.
+bool CpuRunning();
+
 // Offset of a code address from the start of the program's code.
 uint32_t CpuCodeOffset(const void* Address);

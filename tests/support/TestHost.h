@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/Host.h"
@@ -17,8 +18,12 @@ class TestHost : public Host {
   uint32_t TickCount = 0;
   HostTimeOfDay Clock = {12, 0, 0, 0};
   int SpeakerChanges = 0;
+  int Pumps = 0;                        // polling passes so far
+  std::function<void()> OnPump;         // called at the start of every pump, to look at the screen mid-wait
 
   void Pump(bool Block) override {
+    ++Pumps;
+    if (OnPump) OnPump();
     KeyboardSetShiftState(HeldShift);
     if (KeyboardCount() == 0 && !Keys.empty()) {
       KeyboardPush(Keys.front());

@@ -1,0 +1,115 @@
+// The main screen and the main menu as a user sees them, through the script host.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/RunMeridox.h"
+
+namespace {
+
+// The item whose first cell shows the highlight bar (white on colour 2), or 0.
+int BarItemOn(const std::vector<std::vector<std::string>>& Attributes) {
+  int Found = 0;
+  for (int Item = 1; Item <= 12; ++Item) {
+    int Row = 9 + (Item - 1) % 6, Column = Item <= 6 ? 7 : 41;
+    if (Attributes[Row][Column] == "F2" && Attributes[Row][Column + 31] == "F2") {
+      EXPECT_EQ(Found, 0) << "two bars";
+      Found = Item;
+    }
+  }
+  return Found;
+}
+
+TEST(MainScreenTest, FirstScreenShowsTitleItemsNoticesAndClock) {
+  auto Screen = ScreenAfter("", {"--clock", "14:05:33", "--dos-version", "6.22"});
+  ASSERT_EQ(Screen.size(), 30u);
+  EXPECT_EQ(Cells(Screen[1], 14, 65), "╔" + [] { std::string Line; for (int i = 0; i < 50; ++i) Line += "═"; return Line; }() + "╗");
+  EXPECT_EQ(Cells(Screen[2], 14, 16), "║  ");
+  EXPECT_EQ(Cells(Screen[2], 17, 17), "\uFFFD") << "the title's quarters are no glyph of the font";
+  EXPECT_EQ(Cells(Screen[9], 7, 38), "(1) Voltage Ratio <> dB / Nepers");
+  EXPECT_EQ(Cells(Screen[13], 41, 72), "(B) Parabolic antenna gain  dBi ");
+  EXPECT_EQ(Cells(Screen[13], 7, 38), "(5) dB mV in  75 Ω  <> dBm      ");
+  EXPECT_EQ(Cells(Screen[15], 15, 63), "Press keys 1 - C  or  ←↑↓→ <Enter>   Alt X to end");
+  EXPECT_EQ(Cells(Screen[27], 17, 43), "F1 for help and information");
+  EXPECT_EQ(Cells(Screen[27], 48, 61), "DOS 6.2 in use");
+  EXPECT_EQ(Cells(Screen[29], 70, 78), " 14:05:33");
+  EXPECT_EQ(Cells(Screen[6], 0, 8), "         ");
+  EXPECT_NE(Cells(Screen[6], 9, 9), " ") << "the notice line starts at column 9";
+
+  auto Attributes = AttributesAfter("");
+  EXPECT_EQ(BarItemOn(Attributes), 1);
+  EXPECT_EQ(Attributes[10][7], "F0") << "items in white on the panel colour";
+  EXPECT_EQ(Attributes[15][15], "D0") << "the key hint in colour 13 on the panel";
+  EXPECT_EQ(Attributes[27][17], "F2") << "white on the background";
+  EXPECT_EQ(Attributes[27][48], "72") << "the DOS version in light grey over the background";
+  EXPECT_EQ(Attributes[6][9], "D2") << "the notice in colour 13 over the background";
+  EXPECT_EQ(Attributes[29][71], "F2");
+  EXPECT_EQ(Attributes[20][40], "22");
+}
+
+TEST(MainScreenTest, SameKeysGiveTheSameBytes) {
+  RunResult First = RunMeridox({"--keys", "<Down><Right>", "--screen-text", "-"});
+  RunResult Second = RunMeridox({"--keys", "<Down><Right>", "--screen-text", "-"});
+  EXPECT_EQ(First.Status, 0);
+  EXPECT_EQ(First.Output, Second.Output);
+  EXPECT_EQ(First.Output.size() - std::count(First.Output.begin(), First.Output.end(), '\n'),
+            First.Output.size() - 30) << "30 lines";
+}
+
+TEST(MainScreenTest, ArrowKeysMoveTheBar) {
+  struct Case {
+    const char* Keys;
+    int Item;
+  } Cases[] = {
+      {"<Up>", 12},           {"<Up><Down>", 1},     {"<Up><Down><Down>", 2}, {"<Down><Down><Down><Down><Down>", 6},
+      {"<Down><Down><Down><Down><Down><Down>", 7},    {"<Right><Up>", 6},     {"<Right><Down><Down><Down><Down><Down><Down>", 1},
+      {"<Left>", 1},          {"<Right><Right>", 7}, {"<Right><Left>", 1},   {"<KP-Down>", 2},
+      {"<Right><Down><Down><Down><Down><Down><Right>", 12},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(BarItemOn(AttributesAfter(C.Keys)), C.Item) << C.Keys;
+}
+
+TEST(MainScreenTest, KeysTheMenuDoesNotKnowChangeNothing) {
+  std::string Start = RunMeridox({"--keys", "", "--screen-text", "-"}).Output;
+  for (const char* Keys : {"0", "D", "d", "<Esc>", "<Space>", "<Home>", "<End>", "<PgUp>", "<PgDn>", "+", "<F5>"})
+    EXPECT_EQ(RunMeridox({"--keys", Keys, "--screen-text", "-"}).Output, Start) << Keys;
+}
+
+TEST(MainScreenTest, ColourKeysLabelTheNewNumber) {
+  struct Case {
+    const char* Keys;
+    std::vector<std::string> Colours;
+    const char* Label;
+    const char* LabelAttributes;
+  } Cases[] = {
+      {"<F9>", {}, "Colour 11", "F2"},     {"<F10>", {}, "Colour  9", "F2"},
+      {"<F9>", {"15"}, "Colour  0", "F2"}, {"<F10>", {"0"}, "Colour 15", "F2"},
+      {"<F11>", {}, "Colour  3", "F0"},    {"<F12>", {"5", "0"}, "Colour 15", "F0"},
+      {"<F11><F11>", {}, "Colour  4", "F0"},
+  };
+  for (const auto& C : Cases) {
+    auto Screen = ScreenAfter(C.Keys, C.Colours);
+    EXPECT_EQ(Cells(Screen[23], 34, 42), C.Label) << C.Keys;
+    EXPECT_EQ(AttributesAfter(C.Keys, C.Colours)[23][35], C.LabelAttributes) << C.Keys;
+  }
+  // The label goes in the pass after the next key, whatever it is.
+  EXPECT_EQ(Cells(ScreenAfter("<F9>x")[23], 34, 42), "         ");
+  EXPECT_EQ(AttributesAfter("<F9>x")[23][35], "22");
+}
+
+TEST(MainScreenTest, BadOptionsAreClearErrors) {
+  RunResult Unknown = RunMeridox({"--frobnicate"});
+  EXPECT_EQ(Unknown.Status, 2);
+  EXPECT_NE(Unknown.Errors.find("--frobnicate"), std::string::npos);
+  RunResult BadKey = RunMeridox({"--keys", "12<Bogus>3"});
+  EXPECT_EQ(BadKey.Status, 2);
+  EXPECT_NE(BadKey.Errors.find("<Bogus>"), std::string::npos);
+  RunResult Help = RunMeridox({"--help"});
+  EXPECT_EQ(Help.Status, 0);
+  EXPECT_NE(Help.Output.find("--keys"), std::string::npos);
+  EXPECT_EQ(RunMeridox({"--version"}).Status, 0);
+}
+
+}  // namespace

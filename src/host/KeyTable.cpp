@@ -1,10 +1,119 @@
 #include "host/KeyTable.h"
 
+#include "console/Text.h"
 #include "host/KeyNames.h"
 
-// Filled in with the window host.
-uint16_t BiosKeystroke(PcKey, KeyModifiers) { return 0; }
+namespace {
 
-uint16_t TextKeystroke(uint8_t Character) { return UsKeystroke(Character); }
+// The keystrokes of one key on the enhanced keyboard, as function 10h returns
+// them: plain, with Shift, with Ctrl, with Alt (0: the combination gives
+// none). Alt wins over Ctrl, Ctrl over Shift, as in the BIOS.
+struct KeyRow {
+  PcKey Key;
+  uint16_t Plain, Shifted, Control, Alternate;
+};
 
-int Cp437FromUnicode(char32_t) { return -1; }
+// 0 in the first two columns: the character comes from text input.
+const KeyRow KeyRows[] = {
+    {PcKey::Escape, 0x011B, 0x011B, 0x011B, 0x0100},
+    {PcKey::Enter, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
+    {PcKey::Tab, 0x0F09, 0x0F00, 0x9400, 0xA500},
+    {PcKey::Backspace, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
+    {PcKey::Space, 0, 0, 0x3920, 0x3920},
+    // The grey block: character E0h, which tells it from the keypad.
+    {PcKey::Insert, 0x52E0, 0x52E0, 0x92E0, 0xA200},
+    {PcKey::Delete, 0x53E0, 0x53E0, 0x93E0, 0xA300},
+    {PcKey::Home, 0x47E0, 0x47E0, 0x77E0, 0x9700},
+    {PcKey::End, 0x4FE0, 0x4FE0, 0x75E0, 0x9F00},
+    {PcKey::PageUp, 0x49E0, 0x49E0, 0x84E0, 0x9900},
+    {PcKey::PageDown, 0x51E0, 0x51E0, 0x76E0, 0xA100},
+    {PcKey::Up, 0x48E0, 0x48E0, 0x8DE0, 0x9800},
+    {PcKey::Down, 0x50E0, 0x50E0, 0x91E0, 0xA000},
+    {PcKey::Left, 0x4BE0, 0x4BE0, 0x73E0, 0x9B00},
+    {PcKey::Right, 0x4DE0, 0x4DE0, 0x74E0, 0x9D00},
+    // The keypad with Num Lock off: character 00h. Shift gives the digit (as
+    // Num Lock on does); Alt with a digit composes a code, which we leave out.
+    {PcKey::Keypad0, 0x5200, 0x5230, 0x9200, 0},
+    {PcKey::Keypad1, 0x4F00, 0x4F31, 0x7500, 0},
+    {PcKey::Keypad2, 0x5000, 0x5032, 0x9100, 0},
+    {PcKey::Keypad3, 0x5100, 0x5133, 0x7600, 0},
+    {PcKey::Keypad4, 0x4B00, 0x4B34, 0x7300, 0},
+    {PcKey::Keypad5, 0x4C00, 0x4C35, 0x8F00, 0},
+    {PcKey::Keypad6, 0x4D00, 0x4D36, 0x7400, 0},
+    {PcKey::Keypad7, 0x4700, 0x4737, 0x7700, 0},
+    {PcKey::Keypad8, 0x4800, 0x4838, 0x8D00, 0},
+    {PcKey::Keypad9, 0x4900, 0x4939, 0x8400, 0},
+    {PcKey::KeypadPeriod, 0x5300, 0x532E, 0x9300, 0},
+    {PcKey::KeypadEnter, 0xE00D, 0xE00D, 0xE00A, 0xA600},
+    {PcKey::KeypadPlus, 0, 0, 0x9000, 0x4E00},
+    {PcKey::KeypadMinus, 0, 0, 0x8E00, 0x4A00},
+    {PcKey::KeypadMultiply, 0, 0, 0x9600, 0x3700},
+    {PcKey::KeypadDivide, 0, 0, 0x9500, 0xA400},
+    // Function keys: character 00h; F11 and F12 came with the enhanced keyboard.
+    {PcKey::F1, 0x3B00, 0x5400, 0x5E00, 0x6800},
+    {PcKey::F2, 0x3C00, 0x5500, 0x5F00, 0x6900},
+    {PcKey::F3, 0x3D00, 0x5600, 0x6000, 0x6A00},
+    {PcKey::F4, 0x3E00, 0x5700, 0x6100, 0x6B00},
+    {PcKey::F5, 0x3F00, 0x5800, 0x6200, 0x6C00},
+    {PcKey::F6, 0x4000, 0x5900, 0x6300, 0x6D00},
+    {PcKey::F7, 0x4100, 0x5A00, 0x6400, 0x6E00},
+    {PcKey::F8, 0x4200, 0x5B00, 0x6500, 0x6F00},
+    {PcKey::F9, 0x4300, 0x5C00, 0x6600, 0x7000},
+    {PcKey::F10, 0x4400, 0x5D00, 0x6700, 0x7100},
+    {PcKey::F11, 0x8500, 0x8700, 0x8900, 0x8B00},
+    {PcKey::F12, 0x8600, 0x8800, 0x8A00, 0x8C00},
+    // Digits of the main block: Ctrl gives only NUL (2) and RS (6); Alt-1 to
+    // Alt-0 have scan codes of their own.
+    {PcKey::Digit1, 0, 0, 0, 0x7800},
+    {PcKey::Digit2, 0, 0, 0x0300, 0x7900},
+    {PcKey::Digit3, 0, 0, 0, 0x7A00},
+    {PcKey::Digit4, 0, 0, 0, 0x7B00},
+    {PcKey::Digit5, 0, 0, 0, 0x7C00},
+    {PcKey::Digit6, 0, 0, 0x071E, 0x7D00},
+    {PcKey::Digit7, 0, 0, 0, 0x7E00},
+    {PcKey::Digit8, 0, 0, 0, 0x7F00},
+    {PcKey::Digit9, 0, 0, 0, 0x8000},
+    {PcKey::Digit0, 0, 0, 0, 0x8100},
+};
+
+bool IsKeypadDigit(PcKey Key) { return (Key >= PcKey::Keypad0 && Key <= PcKey::Keypad9) || Key == PcKey::KeypadPeriod; }
+
+}  // namespace
+
+uint16_t BiosKeystroke(PcKey Key, KeyModifiers Modifiers) {
+  if (Key >= PcKey::A && Key <= PcKey::Z) {
+    // Letters by position: Alt gives character 00h, Ctrl the control code
+    // 01h-1Ah, both with the letter's scan code; plain letters are text.
+    int Letter = static_cast<int>(Key) - static_cast<int>(PcKey::A);
+    uint16_t Scan = static_cast<uint16_t>(UsKeystroke(static_cast<uint8_t>('a' + Letter)) & 0xFF00);
+    if (Modifiers.Alt) return Scan;
+    if (Modifiers.Ctrl) return static_cast<uint16_t>(Scan | (Letter + 1));
+    return 0;
+  }
+  // With Num Lock on, the keypad's digits and period are text, unless Shift
+  // turns them back into cursor keys.
+  if (IsKeypadDigit(Key) && Modifiers.NumLock && !Modifiers.Shift && !Modifiers.Ctrl && !Modifiers.Alt) return 0;
+  for (const KeyRow& Row : KeyRows) {
+    if (Row.Key != Key) continue;
+    if (Modifiers.Alt) return Row.Alternate;
+    if (Modifiers.Ctrl) return Row.Control;
+    // Shift with Num Lock on gives the cursor keys of the keypad.
+    if (Modifiers.Shift && !(IsKeypadDigit(Key) && Modifiers.NumLock)) return Row.Shifted;
+    return Row.Plain;
+  }
+  return 0;
+}
+
+uint16_t TextKeystroke(uint8_t Character) {
+  uint16_t Keystroke = UsKeystroke(Character);
+  return Keystroke ? Keystroke : Character;  // a character no US key types: scan code 00h
+}
+
+int Cp437FromUnicode(char32_t Character) {
+  if (Character < 0x20 || Character == 0x7F) return -1;  // control characters, not glyphs
+  if (Character == 0x03BC) Character = 0x00B5;           // Greek mu types the micro sign
+  if (Character == 0x2126) Character = 0x03A9;           // the ohm sign types omega
+  for (int Code = 1; Code < 256; ++Code)
+    if (Cp437Detail::Table[Code] == Character) return Code;
+  return -1;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 // The keys whose keystrokes do not come from text input.
+// clang-format off
 enum class PcKey {
   None,
   Escape, Enter, Tab, Backspace, Space,
@@ -19,6 +20,7 @@ enum class PcKey {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
 };
+// clang-format on
 
 struct KeyModifiers {
   bool Shift = false, Ctrl = false, Alt = false, NumLock = false;
@@ -30,7 +32,8 @@ struct KeyModifiers {
 uint16_t BiosKeystroke(PcKey Key, KeyModifiers Modifiers);
 
 // The keystroke for a printable code page 437 character from text input
-// (its US key position's scan code, or 0 for characters without a key).
+// (its US key position's scan code, or scan code 0 for characters without a
+// US key).
 uint16_t TextKeystroke(uint8_t Character);
 
 // The code page 437 code of a Unicode character, or -1. Used to type the

@@ -14,6 +14,10 @@ extern bool RedrawFields;
 // Above 0: the redraw pass rewrites the value of CurrentRow too.
 extern int16_t RefreshCurrentRow;
 
+// Which UnitMultiplier the last entry read took (1..7): the letter before its
+// first V or W. Set by UpdateCalculator.
+extern uint8_t UnitIndex;
+
 // The error tone sounds. Toggled by F12 in the calculator window.
 extern bool BeepEnabled;
 
@@ -25,8 +29,12 @@ void UpdateCalculator();
 // The number conversion of bounds and entries: blanks, a sign (+, - or
 // blank), digits with an optional point, an optional exponent of -4998..4998,
 // nothing after. Returns 0 with Value set, or the 1-based position of the
-// first bad character (1 for an empty text) with Value 0. Never traps.
+// first bad character (1 for an empty text, Length + 1 for a text that ends
+// too early, the exponent digit that passes 4998, the E of a value beyond the
+// extended range) with Value 0.
+// Never traps. Called by UpdateCalculator for the bounds and the entry.
 int ConvertNumber(const uint8_t* Text, int Length, long double* Value);
 
-// The error tone and its pause of about 15 ticks, timed from LastTick.
+// The error tone (when BeepEnabled) and its pause of about 15 ticks, timed
+// from LastTick. Called by UpdateCalculator when it rejects an entry.
 void ErrorBeep();

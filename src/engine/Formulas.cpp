@@ -1,10 +1,207 @@
 #include "engine/Formulas.h"
 
+#include <cmath>
+
+#include "console/TextOutput.h"
+#include "engine/Catalogue.h"
 #include "engine/EntryReader.h"
+#include "engine/NumberDisplay.h"
 
 uint8_t ResultLabelIndex = 0;
 
+namespace {
+
+constexpr uint8_t ResultRow = 24;
+
+// F1..F3 of the open calculator. Each assignment to them rounds the extended
+// result to double, and every later use reads that rounded value in extended.
+double* Field;
+long double F(int Index) { return Field[Index]; }
+void Set(int Index, long double Value) { Field[Index] = static_cast<double>(Value); }
+
+// The calculator's pending result line, in extended until it is shown.
+long double Result;
+
+// A power of ten from decibels: divide first, then times Ln10, then exp.
+long double Power(long double Decibels, int PerDecade) { return expl(Decibels / PerDecade * Ln10); }
+
+// Decibels from a power ratio and from a voltage ratio.
+long double PowerDecibels(long double Ratio) { return logl(Ratio) * TenOverLn10; }
+long double VoltageDecibels(long double Ratio) { return logl(Ratio) * TwentyOverLn10; }
+
+void SetResult(uint8_t Index, long double Value) {
+  ResultLabelIndex = Index;
+  Result = Value;
+}
+
+// The frequency rule of calculators 10..12: field 2's lower bound (in
+// calculator 12 both bounds) follows the wavelength. Returns the wavelength.
+long double ApplyFrequencyRule(int Driving) {
+  long double Wavelength = 300 / F(1);
+  if (Driving != 1) return Wavelength;
+  const FrequencyLimit& Rule = FrequencyLimitRule[CalculatorId];
+  long double Lowest = Wavelength / 500 * static_cast<long double>(Rule.Factor) + MinimumMargin;
+  if (Lowest > F(2)) Set(2, Lowest);
+  ShortString<24> LowerText = NumberText(Lowest, Rule.Width, Rule.Decimals, 7);
+  if (CalculatorId == 12) {
+    int Decimals = 1;
+    long double Highest = Wavelength * 25;
+    if (Highest >= 100) {
+      Highest = 100;
+      Decimals = 0;
+    }
+    if (Highest < F(2)) Set(2, Highest);
+    ShortString<24> UpperText = NumberText(Highest, 4, Decimals, 7);
+    for (int i = 0; i < 4; ++i) LimitsText[12][2].Chars[9 + i] = UpperText.Chars[i];
+    LowerText.Chars[5] = ' ';  // width 5 here: the blank before "to"
+  }
+  for (int i = 0; i < 6; ++i) LimitsText[CalculatorId][2].Chars[i] = LowerText.Chars[i];
+  return Wavelength;
+}
+
+// Calculators 1 and 2: a ratio, its decibels and its nepers. A voltage ratio
+// has 20 dB a decade and its natural logarithm is the nepers; a power ratio
+// has 10 dB a decade and half its logarithm is the nepers.
+void RatioInDecibels(int Driving, int PerDecade) {
+  int LogPerNeper = PerDecade == 20 ? 1 : 2;
+  if (Driving == 1) {
+    Set(3, logl(F(1)) / LogPerNeper);
+    Set(2, F(3) * TwentyOverLn10);
+  } else if (Driving == 2) {
+    Set(3, F(2) / TwentyOverLn10);
+  } else {
+    Set(2, F(3) * TwentyOverLn10);
+  }
+  Set(1, Power(F(2), PerDecade));
+}
+
+void PowerLevel(int Driving) {
+  if (Driving == 1) {
+    Set(2, PowerDecibels(F(1)) + 30);
+  } else {
+    if (Driving == 3) Set(2, F(3) + 30);
+    Set(1, Power(F(2), 10) / 1000);
+  }
+  Set(3, F(2) - 30);
+}
+
+void VoltageAcrossImpedance(int Driving) {
+  if (Driving == 3) {
+    Set(1, sqrtl(Power(F(3), 10) / 1000 * F(2)));
+  } else {
+    Set(3, PowerDecibels(F(1) * F(1) / F(2) * 1000));
+  }
+  SetResult(1, F(3) - 30);
+}
+
+void DbMillivolt(int Driving) {
+  if (Driving == 1) {
+    Set(3, PowerDecibels(F(1) * F(1) / 75 * 1000));
+  } else if (Driving == 2) {
+    Set(3, F(2) - 48.75);
+  }
+  Set(1, sqrtl(Power(F(3), 10) / 1000 * 75));
+  Set(2, F(3) + 48.75);
+}
+
+void Vswr(int Driving) {
+  if (Driving == 1) {
+    long double T = (F(1) + 1.0L) / (F(1) - 1.0L);
+    Set(3, VoltageDecibels(T));
+    Set(2, 1 / T);
+  } else if (Driving == 2) {
+    Set(1, (1 + F(2)) / (1 - F(2)));
+    Set(3, VoltageDecibels(1 / F(2)));
+  } else {
+    long double T = Power(F(3), 20);
+    Set(1, (T + 1) / (T - 1));
+    Set(2, 1 / T);
+  }
+  // The logarithm is negated first, then multiplied.
+  SetResult(2, -logl(sqrtl(1 - F(2) * F(2))) * TwentyOverLn10);
+}
+
+void LineLossWithVswr() {
+  long double Rho = (F(1) - 1.0L) / (F(1) + 1.0L);
+  long double A = Power(F(2), 10);
+  Set(3, PowerDecibels((A * A - Rho * Rho) / ((1 - Rho * Rho) * A)));
+  SetResult(3, (Rho / A + 1) / (1 - Rho / A));
+}
+
+void NoiseFigure(int Driving) {
+  if (Driving == 2) Set(1, PowerDecibels(F(2)));
+  if (Driving == 3) {
+    Set(1, PowerDecibels(F(3) / 290.0L + 1));
+  } else {
+    Set(3, (Power(F(1), 10) - 1) * 290);
+  }
+  Set(2, Power(F(1), 10));
+}
+
+void CascadedNoiseFigure() { SetResult(4, PowerDecibels((Power(F(3), 10) - 1) / Power(F(2), 10) + Power(F(1), 10))); }
+
+void PathLoss() { Set(3, VoltageDecibels(F(1)) + FreeSpaceConstant + VoltageDecibels(F(2))); }
+
+void DishGain(long double Wavelength) {
+  long double Radius = F(2) / 2.0L;
+  Set(3, PowerDecibels(Radius * Radius * Pi * 7 / (Wavelength * Wavelength)));
+  SetResult(5, Wavelength * 70 / F(2));
+}
+
+void YagiGain(long double Wavelength) {
+  Set(3, (logl(F(2) / Wavelength + YagiOffset) + YagiShift) * YagiSlope + YagiGainOffset);
+}
+
+}  // namespace
+
 void Recompute() {
+  Field = FieldValues[CalculatorId];
+  int Driving = CurrentRow - 20;
+  long double Wavelength = 0;
+  if (CalculatorId >= 10) Wavelength = ApplyFrequencyRule(Driving);
+  ResultLabelIndex = 0;
+
+  switch (CalculatorId) {
+    case 1:
+      RatioInDecibels(Driving, 20);
+      break;
+    case 2:
+      RatioInDecibels(Driving, 10);
+      break;
+    case 3:
+      PowerLevel(Driving);
+      break;
+    case 4:
+      VoltageAcrossImpedance(Driving);
+      break;
+    case 5:
+      DbMillivolt(Driving);
+      break;
+    case 6:
+      Vswr(Driving);
+      break;
+    case 7:
+      LineLossWithVswr();
+      break;
+    case 8:
+      NoiseFigure(Driving);
+      break;
+    case 9:
+      CascadedNoiseFigure();
+      break;
+    case 10:
+      PathLoss();
+      break;
+    case 11:
+      DishGain(Wavelength);
+      break;
+    case 12:
+      YagiGain(Wavelength);
+      break;
+  }
+
+  // Row 24 is not cleared: a shorter result leaves the old tail standing.
+  if (ResultLabelIndex > 0) ShowValue(static_cast<double>(Result), ResultKind[ResultLabelIndex], ResultRow);
   RedrawFields = true;
   EntryChanged = false;
 }

@@ -36,7 +36,9 @@ TEST(StartUpTest, ColourNumberConversion) {
   for (const Case& C : Cases) {
     int32_t Value = 0;
     EXPECT_EQ(ConvertColourNumber(C.Text, &Value), C.Converts) << '"' << C.Text << '"';
-    if (C.Converts) EXPECT_EQ(Value, C.Value) << C.Text;
+    if (C.Converts) {
+      EXPECT_EQ(Value, C.Value) << C.Text;
+    }
   }
 }
 

@@ -86,7 +86,9 @@ TEST(KeyboardTest, RowThirtyTwoTurnsHeldKeysIntoAKeystroke) {
     WaitForKey(0, 32);
     uint8_t Character = GetKey();
     EXPECT_EQ(Character == 0x1F, C.Ends) << std::hex << C.Shift;
-    if (C.Ends) EXPECT_EQ(LastScanCode, 0);
+    if (C.Ends) {
+      EXPECT_EQ(LastScanCode, 0);
+    }
   }
 }
 

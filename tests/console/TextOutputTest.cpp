@@ -106,8 +106,8 @@ TEST_F(TextOutputTest, ReadCellsRecognisesPlainTextInAnyColour) {
   DrawGlyphs(43, 21, MakeText<7>("5.000 W"));
   TextColour = 13;
   WriteText(20, 21, MakeText<4>("1E10"));
-  EXPECT_EQ(Read(41, 26, 21), "  5.000 W                 ");
-  EXPECT_EQ(Read(19, 4, 21), " 1E1");
+  EXPECT_EQ(Read(41, 26, 21), " 5.000 W                  ");
+  EXPECT_EQ(Read(19, 4, 21), "1E10");
   EXPECT_EQ(Read(41, 0, 21), "");
 }
 

@@ -100,7 +100,8 @@ TEST(ExitScreenTest, FloatingPointFaultsReachTheCrashScreen) {
     EXPECT_EQ(Cells(Run.Screen[6], 27, 52), "The programme has crashed!");
     EXPECT_EQ(Cells(Run.Screen[10], 27, 37), "Error = " + std::to_string(C.Status));
     EXPECT_EQ(Cells(Run.Screen[10], 39, 38 + static_cast<int>(strlen(C.Name))), C.Name);
-    EXPECT_EQ(Cells(Run.Screen[8], 27, 48), "Error Address =      :");
+    EXPECT_EQ(Cells(Run.Screen[8], 27, 42), "Error Address = ");
+    EXPECT_EQ(Cells(Run.Screen[8], 48, 48), ":");
     EXPECT_NE(Cells(Run.Screen[8], 45, 45), " ") << "the high half, right-aligned from column 43";
     EXPECT_NE(Cells(Run.Screen[8], 49, 49), " ") << "the low half right after the colon";
     EXPECT_EQ(Cells(Run.Screen[13], 33, 43), "Press a key");

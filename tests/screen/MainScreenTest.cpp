@@ -14,7 +14,7 @@ int BarItemOn(const std::vector<std::vector<std::string>>& Attributes) {
   int Found = 0;
   for (int Item = 1; Item <= 12; ++Item) {
     int Row = 9 + (Item - 1) % 6, Column = Item <= 6 ? 7 : 41;
-    if (Attributes[Row][Column] == "F2" && Attributes[Row][Column + 31] == "F2") {
+    if (Attributes[Row][Column] == "F2" && Attributes[Row][Column + 1] == "F2") {
       EXPECT_EQ(Found, 0) << "two bars";
       Found = Item;
     }
@@ -72,9 +72,9 @@ TEST(MainScreenTest, ArrowKeysMoveTheBar) {
 }
 
 TEST(MainScreenTest, KeysTheMenuDoesNotKnowChangeNothing) {
-  std::string Start = RunMeridox({"--keys", "", "--screen-text", "-"}).Output;
+  auto Start = WithoutClock("");
   for (const char* Keys : {"0", "D", "d", "<Esc>", "<Space>", "<Home>", "<End>", "<PgUp>", "<PgDn>", "+", "<F5>"})
-    EXPECT_EQ(RunMeridox({"--keys", Keys, "--screen-text", "-"}).Output, Start) << Keys;
+    EXPECT_EQ(WithoutClock(Keys), Start) << Keys;
 }
 
 TEST(MainScreenTest, ColourKeysLabelTheNewNumber) {

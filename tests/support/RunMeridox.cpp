@@ -72,6 +72,12 @@ std::vector<std::string> ScreenAfter(const std::string& Keys, const std::vector<
   return SplitLines(Result.Output);
 }
 
+std::vector<std::string> WithoutClock(const std::string& Keys, const std::vector<std::string>& Extra) {
+  auto Screen = ScreenAfter(Keys, Extra);
+  if (Screen.size() > 29) Screen.resize(29);
+  return Screen;
+}
+
 std::vector<std::vector<std::string>> AttributesAfter(const std::string& Keys, const std::vector<std::string>& Extra) {
   std::vector<std::string> Arguments = {"--keys", Keys, "--screen-attrs", "-"};
   Arguments.insert(Arguments.end(), Extra.begin(), Extra.end());

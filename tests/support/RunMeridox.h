@@ -18,6 +18,10 @@ RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::strin
 // lines of --screen-text.
 std::vector<std::string> ScreenAfter(const std::string& Keys, const std::vector<std::string>& Extra = {});
 
+// The screen text of rows 0..28, without the clock's row, which moves on
+// with every key.
+std::vector<std::string> WithoutClock(const std::string& Keys, const std::vector<std::string>& Extra = {});
+
 // The colour grid after typing Keys: per row, the cells' "FB" pairs.
 std::vector<std::vector<std::string>> AttributesAfter(const std::string& Keys,
                                                       const std::vector<std::string>& Extra = {});

@@ -1,0 +1,140 @@
+#include "engine/NumberDisplay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/TextOutput.h"
+#include "engine/Catalogue.h"
+
+namespace {
+
+constexpr int SignificantDigits = 18;  // what an extended value holds in decimal
+constexpr int MostDecimals = 18;
+constexpr int ExponentFormFrom = 36;  // decimal exponent from which a value is written as d.dddE+nn
+
+// Inserts Character before position At (1-based) of Text, dropping what no
+// longer fits, as a string insertion into a full text does.
+template <int Capacity>
+void InsertCharacter(ShortString<Capacity>& Text, int At, uint8_t Character) {
+  if (At < 1 || At > Text.Length + 1 || At > Capacity) return;
+  int NewLength = Text.Length < Capacity ? Text.Length + 1 : Capacity;
+  for (int i = NewLength - 1; i >= At; --i) Text.Chars[i] = Text.Chars[i - 1];
+  Text.Chars[At - 1] = Character;
+  Text.Length = static_cast<uint8_t>(NewLength);
+}
+
+}  // namespace
+
+ShortString<24> NumberText(long double Value, int Width, int Decimals, int Capacity) {
+  if (Decimals > MostDecimals) Decimals = MostDecimals;
+  if (Decimals < 0) Decimals = 0;
+  if (Capacity > 24) Capacity = 24;
+
+  // The value reduced to 18 significant digits: "-d.ddd...de+XX".
+  char Scientific[64];
+  std::snprintf(Scientific, sizeof Scientific, "%.*Le", SignificantDigits - 1, Value);
+  bool Negative = std::signbit(Value);
+
+  char Text[96];
+  int Length = 0;
+  const char* Mark = std::strchr(Scientific, 'e');
+  int Exponent = Mark ? std::atoi(Mark + 1) : 0;
+  if (!std::isfinite(Value) || Exponent >= ExponentFormFrom) {
+    // Far beyond anything a field can hold.
+    Length = std::snprintf(Text, sizeof Text, "%.*LE", Decimals, Value);
+  } else {
+    uint8_t Digits[SignificantDigits];
+    int Count = 0;
+    for (const char* At = Scientific; *At && *At != 'e'; ++At)
+      if (*At >= '0' && *At <= '9' && Count < SignificantDigits) Digits[Count++] = static_cast<uint8_t>(*At - '0');
+    // Digit k (from 0) of the 18 stands for 10^(Exponent - k); keep those down
+    // to 10^-Decimals, counting digits beyond the 18 as 0.
+    int Keep = Exponent + 1 + Decimals;
+    auto DigitAt = [&](int k) { return k >= 0 && k < Count ? Digits[k] : 0; };
+    // Kept: the value times 10^Decimals as a digit string, most significant first.
+    char Kept[64];
+    int KeptLength = 0;
+    for (int k = 0; k < Keep; ++k) Kept[KeptLength++] = static_cast<char>('0' + DigitAt(k));
+    if (Keep >= 0 && DigitAt(Keep) >= 5) {
+      int At = KeptLength - 1;
+      while (At >= 0 && Kept[At] == '9') Kept[At--] = '0';
+      if (At >= 0) {
+        ++Kept[At];
+      } else {
+        std::memmove(Kept + 1, Kept, KeptLength);
+        Kept[0] = '1';
+        ++KeptLength;
+      }
+    }
+    // At least one integer digit and the decimals.
+    while (KeptLength < Decimals + 1) {
+      std::memmove(Kept + 1, Kept, KeptLength);
+      Kept[0] = '0';
+      ++KeptLength;
+    }
+    int IntegerDigits = KeptLength - Decimals;
+    // Leading zeros of the integer part beyond the first go.
+    int First = 0;
+    while (First < IntegerDigits - 1 && Kept[First] == '0') ++First;
+    if (Negative) Text[Length++] = '-';
+    for (int k = First; k < IntegerDigits; ++k) Text[Length++] = Kept[k];
+    if (Decimals > 0) {
+      Text[Length++] = '.';
+      for (int k = IntegerDigits; k < KeptLength; ++k) Text[Length++] = Kept[k];
+    }
+  }
+
+  ShortString<24> Result{};
+  int Pad = Width > Length ? Width - Length : 0;
+  for (int i = 0; i < Pad && Result.Length < Capacity; ++i) Result.Chars[Result.Length++] = ' ';
+  for (int i = 0; i < Length && Result.Length < Capacity; ++i)
+    Result.Chars[Result.Length++] = static_cast<uint8_t>(Text[i]);
+  return Result;
+}
+
+ShortString<40> ValueText(double X, uint8_t Kind) {
+  // The decade: n - 12 is the integer part of log10(|x| * 1.0000500026), so
+  // a value just below a power of ten is shown as that power of ten.
+  long double Decade = logl((fabsl(X) + ZeroGuard) * DecadeScale) / Ln10;
+  int32_t Truncated = static_cast<int32_t>(Decade);
+  int16_t N = static_cast<int16_t>(Truncated - 6);
+  int16_t P = static_cast<int16_t>(N / 3);
+  int16_t R = static_cast<int16_t>(N % 3);  // takes the sign of N
+  if (P < 0) P = 0;
+  if (P > 6) P = 6;
+  int16_t M = static_cast<int16_t>(N - 12);
+  if (Kind > 10) {
+    P = 4;
+    if (N > 14) R = 3;
+    if (N < 12) {
+      R = -1;
+      if (Kind == 16 && M > -19) R = M;  // four significant digits for small plain numbers
+    }
+  } else {
+    if (M < -13) R = -1;
+    M = R;  // below 4: prefixed values never get commas
+    if (N >= 21) R = 3;
+  }
+
+  long double Y = expl(static_cast<long double>(4 - P) * Ln1000) * X;
+  ShortString<24> Number = NumberText(Y, 6, 3 - R);
+  if (M >= 4) {
+    int L = Number.Length;
+    int J = L - 2;
+    for (int Count = (L - 1) / 3; Count > 0; --Count) {
+      InsertCharacter(Number, J, ',');
+      J -= 3;
+    }
+    if (X >= LeadingBlankThreshold) InsertCharacter(Number, 1, ' ');
+  }
+
+  ShortString<40> Result{};
+  AppendText(Result, Number);
+  AppendText(Result, UnitText[Kind + P - 1]);
+  AppendText(Result, MakeText<1>(" "));
+  return Result;
+}
+
+void ShowValue(double X, uint8_t Kind, uint8_t Row) { DrawGlyphs(43, Row, ValueText(X, Kind)); }

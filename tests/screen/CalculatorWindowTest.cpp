@@ -2,6 +2,9 @@
 // script host.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+
 #include "support/RunMeridox.h"
 
 namespace {
@@ -126,6 +129,33 @@ TEST(CalculatorWindowTest, ColourKeysDoNothingInTheWindow) {
 TEST(CalculatorWindowTest, AltXEndsFromTheWindow) {
   RunResult Result = RunMeridox({"--keys", "35<Alt-X>", "--screen-text", "-"});
   EXPECT_EQ(Result.Status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows 20..25 of each of the twelve windows as it opens, checked by hand
+// against the catalogue and the worked examples.
+TEST(CalculatorWindowTest, EachWindowAsItOpens) {
+  std::ifstream In(std::string(MERIDOX_SOURCE_DIR) + "/tests/screen/golden/windows.txt");
+  ASSERT_TRUE(In) << "golden file";
+  std::string Line, Key;
+  std::map<std::string, std::vector<std::string>> Expected;
+  while (std::getline(In, Line)) {
+    if (Line.rfind("== ", 0) == 0) Key = Line.substr(3);
+    else Expected[Key].push_back(Line);
+  }
+  ASSERT_EQ(Expected.size(), 12u);
+  for (const auto& [Keys, Rows] : Expected) {
+    auto Screen = ScreenAfter(Keys);
+    std::vector<std::string> Window(Screen.begin() + 20, Screen.begin() + 26);
+    EXPECT_EQ(Window, Rows) << "calculator " << Keys;
+    auto Attributes = AttributesAfter(Keys);
+    EXPECT_EQ(Attributes[21][26], "F2") << Keys;
+    EXPECT_EQ(Attributes[22][26], "F0") << Keys;
+    EXPECT_EQ(Attributes[23][30], "F0") << Keys;
+  }
 }
 
 }  // namespace

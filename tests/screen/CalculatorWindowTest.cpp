@@ -153,8 +153,8 @@ TEST(CalculatorWindowTest, EachWindowAsItOpens) {
     EXPECT_EQ(Window, Rows) << "calculator " << Keys;
     auto Attributes = AttributesAfter(Keys);
     EXPECT_EQ(Attributes[21][26], "F2") << Keys;
-    EXPECT_EQ(Attributes[22][26], "F0") << Keys;
-    EXPECT_EQ(Attributes[23][30], "F0") << Keys;
+    EXPECT_EQ(Attributes[22][41], "F0") << Keys;
+    EXPECT_EQ(Attributes[23][41], "F0") << Keys;
   }
 }
 

@@ -16,6 +16,12 @@ extern HelpLine* HelpDocument;
 // The document line at the top of the viewer, 0..164; kept between uses.
 extern int16_t HelpTopLine;
 
+// The document lines the viewer draws in colour with WriteText: the title
+// line, the section title and the inserted headings and term labels. Held as
+// constants, not taken from the build; read by the viewer.
+constexpr int HighlightedHelpLineCount = 22;
+extern const int16_t HighlightedHelpLines[HighlightedHelpLineCount];
+
 // Assembles the document from the help texts, headings and term labels.
 // Called once by start-up.
 void BuildHelpDocument();

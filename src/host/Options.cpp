@@ -26,7 +26,7 @@ const char* const Usage =
     "  --keys-file FILE       the same, with the keys read from FILE\n"
     "\n"
     "Window:   --scale N, --fullscreen\n"
-    "Terminal: --colours 24|256|16\n"
+    "Terminal: --colours 24|256|16; Ctrl-F then 1-9, 0, -, = types F1-F12\n"
     "\n"
     "Script host (with --keys):\n"
     "  --screen-text FILE     the screen's characters, one line per row ('-': stdout)\n"

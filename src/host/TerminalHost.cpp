@@ -1,0 +1,386 @@
+#include "host/TerminalHost.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "app/ExitHandler.h"
+#include "host/TerminalInput.h"
+#include "host/TerminalScreen.h"
+#include "platform/Cpu.h"
+#include "platform/Display.h"
+#include "platform/KeyboardBios.h"
+#include "platform/Speaker.h"
+#include "platform/Timer.h"
+
+namespace {
+
+constexpr int InputFd = STDIN_FILENO, OutputFd = STDOUT_FILENO;
+constexpr uint16_t EndKeystroke = 0x1C0D;  // Enter: what a signal "types" while the exit screen waits
+
+// The terminal's state as the handlers need it: only what async-signal-safe
+// calls (write, tcsetattr, sigaction, raise) can use.
+struct termios SavedModes, RawModes;
+char EnterSequence[128], RestoreSequence[128];
+size_t EnterLength = 0, RestoreLength = 0;
+volatile sig_atomic_t TerminalTaken = 0;  // modes and screen are ours, to be given back
+volatile sig_atomic_t EndRequested = 0;   // SIGINT, SIGTERM or SIGHUP came (or the terminal went)
+volatile sig_atomic_t SizeChanged = 0;    // SIGWINCH came
+volatile sig_atomic_t Resumed = 0;        // the process was stopped and continued: draw everything again
+int WakePipe[2] = {-1, -1};               // the handlers wake a waiting poll through it
+
+const int EndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int FatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+struct sigaction PreviousActions[NSIG];
+
+void WriteAll(const char* Data, size_t Length) {
+  while (Length > 0) {
+    ssize_t Written = write(OutputFd, Data, Length);
+    if (Written < 0 && errno == EINTR) continue;
+    if (Written <= 0) return;  // the terminal is gone: nothing more to show
+    Data += Written;
+    Length -= static_cast<size_t>(Written);
+  }
+}
+
+// Gives the terminal back: the restoring sequence, then the saved modes.
+// Async-signal-safe.
+void GiveTerminalBack() {
+  if (!TerminalTaken) return;
+  TerminalTaken = 0;
+  int SavedErrno = errno;
+  WriteAll(RestoreSequence, RestoreLength);
+  tcsetattr(InputFd, TCSADRAIN, &SavedModes);
+  errno = SavedErrno;
+}
+
+// Takes the terminal (again): raw modes, then the entering sequence.
+// Async-signal-safe.
+void TakeTerminal() {
+  int SavedErrno = errno;
+  tcsetattr(InputFd, TCSADRAIN, &RawModes);
+  WriteAll(EnterSequence, EnterLength);
+  TerminalTaken = 1;
+  errno = SavedErrno;
+}
+
+void Wake() {
+  int SavedErrno = errno;
+  char Byte = 0;
+  if (WakePipe[1] >= 0 && write(WakePipe[1], &Byte, 1) < 0) {
+    // A full pipe already holds a wake-up.
+  }
+  errno = SavedErrno;
+}
+
+void OnEndSignal(int) {
+  EndRequested = 1;
+  Wake();
+}
+
+void OnSizeChange(int) {
+  SizeChanged = 1;
+  Wake();
+}
+
+void OnFatalSignal(int Signal) {
+  GiveTerminalBack();
+  // Let the handler that was there before (or the default) take the signal:
+  // a real fault strikes again on return, a sent one is pending until then.
+  sigaction(Signal, &PreviousActions[Signal], nullptr);
+  raise(Signal);
+}
+
+void OnStop(int) {
+  // Ctrl-Z from outside: give the terminal back while stopped.
+  bool Taken = TerminalTaken;
+  GiveTerminalBack();
+  struct sigaction Default = {};
+  Default.sa_handler = SIG_DFL;
+  sigemptyset(&Default.sa_mask);
+  struct sigaction Ours;
+  sigaction(SIGTSTP, &Default, &Ours);
+  sigset_t Stop;
+  sigemptyset(&Stop);
+  sigaddset(&Stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &Stop, nullptr);
+  raise(SIGTSTP);
+  // Continued.
+  sigaction(SIGTSTP, &Ours, nullptr);
+  if (Taken) TakeTerminal();
+  Resumed = 1;
+  SizeChanged = 1;
+  Wake();
+}
+
+void Install(int Signal, void (*Handler)(int), struct sigaction* Previous) {
+  struct sigaction Action = {};
+  Action.sa_handler = Handler;
+  sigemptyset(&Action.sa_mask);
+  sigaction(Signal, &Action, Previous);
+}
+
+void Append(char* Buffer, size_t* Length, size_t Capacity, const std::string& Text) {
+  size_t Room = Capacity - *Length;
+  size_t Count = Text.size() < Room ? Text.size() : Room;
+  std::memcpy(Buffer + *Length, Text.data(), Count);
+  *Length += Count;
+}
+
+void RestoreAtExit() { GiveTerminalBack(); }
+
+double MonotonicSeconds() {
+  timespec Now;
+  clock_gettime(CLOCK_MONOTONIC, &Now);
+  return static_cast<double>(Now.tv_sec) + Now.tv_nsec / 1e9;
+}
+
+// Seconds since local midnight now.
+double LocalSecondsOfDay() {
+  timespec Now;
+  clock_gettime(CLOCK_REALTIME, &Now);
+  time_t Seconds = Now.tv_sec;
+  tm Local;
+  localtime_r(&Seconds, &Local);
+  return Local.tm_hour * 3600.0 + Local.tm_min * 60.0 + Local.tm_sec + Now.tv_nsec / 1e9;
+}
+
+class TerminalHost : public Host {
+ public:
+  TerminalHost(ColourDepth Depth) : Screen(Depth) {
+    StartSecondsOfDay = LocalSecondsOfDay();
+    StartMonotonic = MonotonicSeconds();
+    LastTicks = TicksNow();
+    ReadSize();
+  }
+
+  ~TerminalHost() override { Release(); }
+
+  void Pump(bool Block) override {
+    HandleEvents();
+    Collect(0);
+    Present();
+    while (Block && KeyboardCount() == 0) {
+      Collect(WaitMs(-1));
+      HandleEvents();
+      Present();
+    }
+  }
+
+  uint32_t ReadTicks() override {
+    for (;;) {
+      uint32_t Now = TicksNow();
+      if (Now != LastTicks || EndRequested) {
+        LastTicks = Now;
+        return Now;
+      }
+      Present();  // show what was drawn before the wait
+      bool HadKeys = KeyboardCount() > 0;
+      if (Collect(0) && !HadKeys) return Now;
+      // Sleep to the next tick boundary, or until a key comes.
+      double Seconds = StartSecondsOfDay + (MonotonicSeconds() - StartMonotonic);
+      double Next = (std::floor(Seconds * TickHz) + 1) / TickHz;
+      int Ms = static_cast<int>(std::ceil((Next - Seconds) * 1000));
+      if (Collect(WaitMs(Ms < 1 ? 1 : Ms)) && !HadKeys) return TicksNow();
+    }
+  }
+
+  HostTimeOfDay TimeOfDay() override {
+    double Seconds = std::fmod(StartSecondsOfDay + (MonotonicSeconds() - StartMonotonic), 86400.0);
+    int Hundredths = static_cast<int>(Seconds * 100);
+    return {static_cast<uint8_t>(Hundredths / 360000), static_cast<uint8_t>(Hundredths / 6000 % 60),
+            static_cast<uint8_t>(Hundredths / 100 % 60), static_cast<uint8_t>(Hundredths % 100)};
+  }
+
+  void SpeakerChanged() override {
+    // The terminal has no speaker of ours; its bell marks the tone's start.
+    bool Sounding = SpeakerSounding();
+    if (Sounding && !WasSounding) WriteAll("\a", 1);
+    WasSounding = Sounding;
+  }
+
+  void Finish(int) override {
+    Present();
+    Release();
+  }
+
+ private:
+  // Gives the terminal back and removes the handlers; once.
+  void Release() {
+    if (Released) return;
+    Released = true;
+    GiveTerminalBack();
+    for (int Signal : EndSignals) sigaction(Signal, &PreviousActions[Signal], nullptr);
+    for (int Signal : FatalSignals) sigaction(Signal, &PreviousActions[Signal], nullptr);
+    sigaction(SIGWINCH, &PreviousActions[SIGWINCH], nullptr);
+    sigaction(SIGTSTP, &PreviousActions[SIGTSTP], nullptr);
+  }
+
+  uint32_t TicksNow() const {
+    double Seconds = StartSecondsOfDay + (MonotonicSeconds() - StartMonotonic);
+    return static_cast<uint32_t>(static_cast<uint64_t>(Seconds * TickHz) % TicksPerDay);
+  }
+
+  void ReadSize() {
+    winsize Size = {};
+    if (ioctl(OutputFd, TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0 && Size.ws_row > 0)
+      Screen.SetSize(Size.ws_col, Size.ws_row);
+    else
+      Screen.SetSize(TextColumns, 30);
+  }
+
+  // Signals that came since the last look: the size, a resume, an end.
+  void HandleEvents() {
+    if (SizeChanged) {
+      SizeChanged = 0;
+      ReadSize();
+      MustPresent = true;
+    }
+    if (Resumed) {
+      Resumed = 0;
+      Screen.Invalidate();
+      MustPresent = true;
+    }
+    if (EndRequested) {
+      // End as Alt-X does; once the program has stopped and its exit screen
+      // waits for a key, that key.
+      if (CpuRunning()) EndProgram(0);
+      if (!EndKeyGiven) {
+        EndKeyGiven = true;
+        KeyboardPush(EndKeystroke);
+      }
+    }
+  }
+
+  // How long a wait may last: Ms (-1 for ever), shortened to the end of the
+  // escape timeout while a sequence is incomplete.
+  int WaitMs(int Ms) const {
+    if (!Decoder.Waiting()) return Ms;
+    int Left = static_cast<int>(std::ceil(EscapeTimeoutMs - (MonotonicSeconds() - HeldSince) * 1000));
+    if (Left < 0) Left = 0;
+    return Ms < 0 || Left < Ms ? Left : Ms;
+  }
+
+  // Waits up to Ms for input or a signal, then moves what the terminal sent
+  // into the keyboard buffer; returns how many keystrokes it pushed.
+  int Collect(int Ms) {
+    pollfd Watch[2] = {{InputFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
+    int Count = InputGone ? 1 : 2;
+    pollfd* First = InputGone ? &Watch[1] : &Watch[0];
+    int Ready = poll(First, static_cast<nfds_t>(Count), Ms);
+    std::vector<TerminalKey> Keys;
+    if (Ready > 0 && !InputGone && (Watch[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char Buffer[512];
+      ssize_t Got = read(InputFd, Buffer, sizeof Buffer);
+      if (Got > 0) {
+        Decoder.Feed(Buffer, static_cast<size_t>(Got), &Keys);
+        HeldSince = MonotonicSeconds();
+      } else if (Got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal hung up: end as a SIGHUP would.
+        InputGone = true;
+        EndRequested = 1;
+      }
+    }
+    if (Ready > 0 && (Watch[1].revents & POLLIN)) {
+      char Drain[64];
+      while (read(WakePipe[0], Drain, sizeof Drain) > 0) {
+      }
+    }
+    if (Decoder.Waiting() && (MonotonicSeconds() - HeldSince) * 1000 >= EscapeTimeoutMs) Decoder.TimeOut(&Keys);
+    KeyboardSetShiftState(Decoder.ShiftState());
+    int Pushed = 0;
+    for (const TerminalKey& Key : Keys)
+      if (uint16_t Keystroke = TerminalKeystroke(Key); Keystroke && KeyboardPush(Keystroke)) ++Pushed;
+    return Pushed;
+  }
+
+  // Draws what changed since the last frame.
+  void Present() {
+    if (Display.Generation == LastGeneration && !MustPresent) return;
+    LastGeneration = Display.Generation;
+    MustPresent = false;
+    std::string Out = Screen.Update(Display);
+    if (Out.empty() || !TerminalTaken) return;
+    // One synchronised update, so that the terminal never shows half a frame.
+    Out = "\x1b[?2026h" + Out + "\x1b[?2026l";
+    WriteAll(Out.data(), Out.size());
+  }
+
+  TerminalScreen Screen;
+  TerminalDecoder Decoder;
+  double StartSecondsOfDay = 0, StartMonotonic = 0;
+  double HeldSince = 0;  // when the decoder's held bytes came
+  uint32_t LastTicks = 0;
+  uint32_t LastGeneration = 0;
+  bool MustPresent = true;
+  bool WasSounding = false;
+  bool EndKeyGiven = false;
+  bool InputGone = false;
+  bool Released = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* Error) {
+  if (!isatty(InputFd) || !isatty(OutputFd)) {
+    *Error = "--terminal needs a terminal on standard input and output";
+    return nullptr;
+  }
+  if (tcgetattr(InputFd, &SavedModes) != 0) {
+    *Error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return nullptr;
+  }
+  const char* ColourTerm = std::getenv("COLORTERM");
+  const char* Term = std::getenv("TERM");
+  bool Rgb = false;
+  int Colours = -1;
+  if (!TerminfoColours(&Rgb, &Colours)) Colours = -1;
+  ColourDepth Depth = ChooseColourDepth(Settings.Colours, ColourTerm ? ColourTerm : "", Term ? Term : "", Rgb, Colours);
+
+  if (WakePipe[0] < 0 && pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    *Error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return nullptr;
+  }
+  RawModes = SavedModes;
+  RawModes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  RawModes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  RawModes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  RawModes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  RawModes.c_cflag |= CS8;
+  RawModes.c_cc[VMIN] = 1;
+  RawModes.c_cc[VTIME] = 0;
+
+  // Alternate screen, cursor hidden, no automatic wrap, keypad-transmit mode
+  // with application cursor keys, the kitty keyboard protocol pushed, the
+  // screen cleared; and back in the opposite order.
+  EnterLength = RestoreLength = 0;
+  Append(EnterSequence, &EnterLength, sizeof EnterSequence,
+         "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1h\x1b=\x1b[>" + std::to_string(KittyKeyboardFlags) + "u\x1b[0m\x1b[2J");
+  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence,
+         "\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l");
+
+  for (int Signal : EndSignals) Install(Signal, OnEndSignal, &PreviousActions[Signal]);
+  for (int Signal : FatalSignals) Install(Signal, OnFatalSignal, &PreviousActions[Signal]);
+  Install(SIGWINCH, OnSizeChange, &PreviousActions[SIGWINCH]);
+  Install(SIGTSTP, OnStop, &PreviousActions[SIGTSTP]);
+  static bool AtExitInstalled = false;
+  if (!AtExitInstalled) {
+    AtExitInstalled = true;
+    std::atexit(RestoreAtExit);
+  }
+  EndRequested = 0;
+  SizeChanged = 0;
+  Resumed = 0;
+  TakeTerminal();
+  return std::make_unique<TerminalHost>(Depth);
+}

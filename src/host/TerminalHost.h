@@ -1,0 +1,23 @@
+// The terminal host: the program full screen in the terminal it was started
+// from, for machines without a display. The screen is drawn with Unicode
+// characters in colour, keys come from the terminal's byte sequences, and the
+// terminal is always given back as it was found.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/Options.h"
+#include "platform/Host.h"
+
+// Takes over the terminal on standard input and output: saves its modes,
+// switches it to raw input, the alternate screen and keypad-transmit mode,
+// and installs the signal handlers that end the program (SIGINT, SIGTERM,
+// SIGHUP) or give the terminal back before a crash goes on. Returns null with
+// Error set when standard input and output are not a terminal. Called by main.
+std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* Error);
+
+// What the terminfo entry of $TERM says about colour: the RGB flag (24-bit
+// colour) and the number of colours. False when there is no entry. Used by
+// CreateTerminalHost to choose the colour depth.
+bool TerminfoColours(bool* Rgb, int* Colours);

@@ -1,0 +1,19 @@
+// The one look-up in the terminfo database, kept apart because <term.h>
+// defines many short lower-case macros.
+#include <unistd.h>
+
+#include "host/TerminalHost.h"
+
+// clang-format off
+#include <curses.h>
+#include <term.h>
+// clang-format on
+
+bool TerminfoColours(bool* Rgb, int* Colours) {
+  int Status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &Status) != OK) return false;
+  *Rgb = tigetflag(const_cast<char*>("RGB")) > 0;
+  *Colours = tigetnum(const_cast<char*>("colors"));
+  del_curterm(cur_term);
+  return true;
+}

@@ -1,0 +1,542 @@
+#include "host/TerminalInput.h"
+
+namespace {
+
+constexpr char Esc = 0x1B;
+constexpr size_t LongestSequence = 64;  // longer "sequences" are noise and are dropped
+
+// Kitty's private-use key codes (code points from 57344 on).
+constexpr uint32_t KittyCapsLock = 57358, KittyScrollLock = 57359, KittyNumLock = 57360, KittyPrintScreen = 57361;
+constexpr uint32_t KittyKeypad0 = 57399;  // KP_0..KP_9 follow in order
+constexpr uint32_t KittyLeftShift = 57441, KittyLeftControl = 57442, KittyLeftAlt = 57443;
+constexpr uint32_t KittyRightShift = 57447, KittyRightControl = 57448, KittyRightAlt = 57449;
+constexpr uint32_t KittyPrivateUse = 57344;
+constexpr int EventRelease = 3;  // kitty's event type of a key release (1 press, 2 repeat)
+
+// Bits of the extended shift state (BIOS function 12h).
+constexpr uint16_t ShiftRightShift = 0x0001, ShiftLeftShift = 0x0002, ShiftCtrl = 0x0004, ShiftAlt = 0x0008;
+constexpr uint16_t ShiftNumLockOn = 0x0020, ShiftCapsLockOn = 0x0040;
+constexpr uint16_t HeldLeftCtrl = 0x0100, HeldLeftAlt = 0x0200, HeldRightCtrl = 0x0400, HeldRightAlt = 0x0800;
+constexpr uint16_t HeldScrollLock = 0x1000, HeldNumLock = 0x2000, HeldCapsLock = 0x4000, HeldSysRq = 0x8000;
+
+TerminalKey KeyOf(PcKey Key, KeyModifiers Modifiers = {}) {
+  TerminalKey Result;
+  Result.Key = Key;
+  Result.Modifiers = Modifiers;
+  return Result;
+}
+
+TerminalKey TextOf(char32_t Character) {
+  TerminalKey Result;
+  Result.Text = Character;
+  return Result;
+}
+
+PcKey Offset(PcKey First, int By) { return static_cast<PcKey>(static_cast<int>(First) + By); }
+
+// The key at the position of a letter or digit, or None.
+PcKey KeyOfCharacter(char32_t Character) {
+  if (Character >= 'a' && Character <= 'z') return Offset(PcKey::A, static_cast<int>(Character - 'a'));
+  if (Character >= 'A' && Character <= 'Z') return Offset(PcKey::A, static_cast<int>(Character - 'A'));
+  if (Character >= '0' && Character <= '9') return Offset(PcKey::Digit0, static_cast<int>(Character - '0'));
+  return PcKey::None;
+}
+
+// xterm's modifier parameter: 1 plus the bits 1 Shift, 2 Alt, 4 Ctrl (8 Meta
+// in xterm, Super in kitty, which has Meta at 32), 64 Caps Lock, 128 Num Lock.
+KeyModifiers ModifiersOf(int Parameter) {
+  int Bits = Parameter > 1 ? Parameter - 1 : 0;
+  KeyModifiers Modifiers;
+  Modifiers.Shift = Bits & 1;
+  Modifiers.Alt = Bits & (2 | 32);
+  Modifiers.Ctrl = Bits & 4;
+  Modifiers.NumLock = Bits & 128;
+  return Modifiers;
+}
+
+// The key of a C0 control character (or DEL), or None for those without one.
+TerminalKey ControlKey(uint8_t Character) {
+  KeyModifiers Ctrl;
+  Ctrl.Ctrl = true;
+  switch (Character) {
+    case 0x00:
+      return KeyOf(PcKey::Space, Ctrl);
+    case 0x08:  // what many terminals send for Backspace
+    case 0x7F:
+      return KeyOf(PcKey::Backspace);
+    case 0x09:
+      return KeyOf(PcKey::Tab);
+    case 0x0D:
+      return KeyOf(PcKey::Enter);
+    case 0x1B:
+      return KeyOf(PcKey::Escape);
+    default:
+      if (Character >= 0x01 && Character <= 0x1A) return KeyOf(Offset(PcKey::A, Character - 1), Ctrl);
+      return KeyOf(PcKey::None);  // Ctrl-\, Ctrl-], Ctrl-^, Ctrl-_
+  }
+}
+
+// The editing and function keys of the VT220 form CSI number ~.
+PcKey TildeKey(int Number) {
+  switch (Number) {
+    case 1:
+    case 7:
+      return PcKey::Home;
+    case 2:
+      return PcKey::Insert;
+    case 3:
+      return PcKey::Delete;
+    case 4:
+    case 8:
+      return PcKey::End;
+    case 5:
+      return PcKey::PageUp;
+    case 6:
+      return PcKey::PageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return Offset(PcKey::F1, Number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return Offset(PcKey::F6, Number - 17);
+    case 23:
+      return PcKey::F11;
+    case 24:
+      return PcKey::F12;
+    default:
+      return PcKey::None;
+  }
+}
+
+// The keys of the forms CSI 1;m letter and SS3 letter.
+PcKey LetterKey(char Final) {
+  switch (Final) {
+    case 'A':
+      return PcKey::Up;
+    case 'B':
+      return PcKey::Down;
+    case 'C':
+      return PcKey::Right;
+    case 'D':
+      return PcKey::Left;
+    case 'H':
+      return PcKey::Home;
+    case 'F':
+      return PcKey::End;
+    case 'E':
+      return PcKey::Keypad5;  // the keypad's middle key with Num Lock off
+    case 'P':
+      return PcKey::F1;
+    case 'Q':
+      return PcKey::F2;
+    case 'R':
+      return PcKey::F3;
+    case 'S':
+      return PcKey::F4;
+    case 'Z':
+      return PcKey::Tab;  // back tab: Shift-Tab
+    default:
+      return PcKey::None;
+  }
+}
+
+// The keypad in application mode: SS3 p..y, n, M, k, m, j, o.
+PcKey ApplicationKeypadKey(char Final) {
+  if (Final >= 'p' && Final <= 'y') return Offset(PcKey::Keypad0, Final - 'p');
+  switch (Final) {
+    case 'n':
+      return PcKey::KeypadPeriod;
+    case 'M':
+      return PcKey::KeypadEnter;
+    case 'k':
+      return PcKey::KeypadPlus;
+    case 'm':
+      return PcKey::KeypadMinus;
+    case 'j':
+      return PcKey::KeypadMultiply;
+    case 'o':
+      return PcKey::KeypadDivide;
+    default:
+      return PcKey::None;
+  }
+}
+
+// The numeric parameters of a control sequence: fields separated by ';',
+// each of subfields separated by ':'; a missing number reads as -1.
+struct Parameters {
+  std::vector<std::vector<int>> Fields;
+
+  explicit Parameters(const std::string& Text) {
+    Fields.emplace_back(1, -1);
+    for (char Character : Text) {
+      int& Last = Fields.back().back();
+      if (Character >= '0' && Character <= '9') {
+        if (Last < 0) Last = 0;
+        if (Last < 1000000) Last = Last * 10 + (Character - '0');
+      } else if (Character == ';') {
+        Fields.emplace_back(1, -1);
+      } else if (Character == ':') {
+        Fields.back().push_back(-1);
+      }
+    }
+  }
+
+  int At(size_t Field, size_t Sub, int Default) const {
+    if (Field >= Fields.size() || Sub >= Fields[Field].size() || Fields[Field][Sub] < 0) return Default;
+    return Fields[Field][Sub];
+  }
+};
+
+// Decodes one UTF-8 character at Text[At]: its length, or 0 when incomplete;
+// a malformed byte gives length 1 and Character -1.
+size_t DecodeUtf8(const std::string& Text, size_t At, int32_t* Character) {
+  uint8_t Lead = static_cast<uint8_t>(Text[At]);
+  size_t Length = Lead < 0x80             ? 1
+                  : (Lead & 0xE0) == 0xC0 ? 2
+                  : (Lead & 0xF0) == 0xE0 ? 3
+                  : (Lead & 0xF8) == 0xF0 ? 4
+                                          : 0;
+  if (Length == 0) {
+    *Character = -1;
+    return 1;
+  }
+  int32_t Value = Length == 1 ? Lead : Lead & (0x7F >> Length);
+  for (size_t i = 1; i < Length; ++i) {
+    if (At + i >= Text.size()) return 0;
+    uint8_t Next = static_cast<uint8_t>(Text[At + i]);
+    if ((Next & 0xC0) != 0x80) {
+      *Character = -1;
+      return 1;
+    }
+    Value = (Value << 6) | (Next & 0x3F);
+  }
+  *Character = Value;
+  return Length;
+}
+
+// The character a key types where the key table leaves it to text input.
+char32_t TypedCharacter(PcKey Key) {
+  if (Key >= PcKey::Keypad0 && Key <= PcKey::Keypad9)
+    return U'0' + static_cast<char32_t>(static_cast<int>(Key) - static_cast<int>(PcKey::Keypad0));
+  switch (Key) {
+    case PcKey::KeypadPeriod:
+      return U'.';
+    case PcKey::KeypadPlus:
+      return U'+';
+    case PcKey::KeypadMinus:
+      return U'-';
+    case PcKey::KeypadMultiply:
+      return U'*';
+    case PcKey::KeypadDivide:
+      return U'/';
+    case PcKey::Space:
+      return U' ';
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void TerminalDecoder::Feed(const char* Bytes, size_t Length, std::vector<TerminalKey>* Keys) {
+  Held.append(Bytes, Length);
+  Decode(false, Keys);
+}
+
+void TerminalDecoder::TimeOut(std::vector<TerminalKey>* Keys) { Decode(true, Keys); }
+
+void TerminalDecoder::Decode(bool Flush, std::vector<TerminalKey>* Keys) {
+  size_t At = 0;
+  while (At < Held.size()) {
+    size_t Used = DecodeOne(At, Keys);
+    if (Used == 0) {
+      if (!Flush) break;
+      // Nothing more came: the ESC stands alone, and an incomplete UTF-8
+      // character is dropped.
+      if (Held[At] == Esc) Emit(KeyOf(PcKey::Escape), Keys);
+      Used = 1;
+    }
+    At += Used;
+  }
+  Held.erase(0, At);
+}
+
+size_t TerminalDecoder::DecodeOne(size_t At, std::vector<TerminalKey>* Keys) {
+  uint8_t Byte = static_cast<uint8_t>(Held[At]);
+  if (Byte == 0x1B) return DecodeEscape(At, Keys);
+  if (Byte < 0x20 || Byte == 0x7F) {
+    TerminalKey Key = ControlKey(Byte);
+    if (Key.Key != PcKey::None) Emit(Key, Keys);
+    return 1;
+  }
+  int32_t Character;
+  size_t Used = DecodeUtf8(Held, At, &Character);
+  if (Used > 0 && Character >= 0) Emit(TextOf(static_cast<char32_t>(Character)), Keys);
+  return Used;
+}
+
+size_t TerminalDecoder::DecodeEscape(size_t At, std::vector<TerminalKey>* Keys) {
+  if (At + 1 >= Held.size()) return 0;
+  char Next = Held[At + 1];
+  if (Next == '[') return DecodeCsi(At, false, Keys);
+  if (Next == 'O') return DecodeSs3(At, false, Keys);
+  if (Next == Esc) {
+    // ESC ESC [ ... is an Alt sequence in some terminals; ESC ESC else is two Escapes.
+    if (At + 2 >= Held.size()) return 0;
+    if (Held[At + 2] == '[' || Held[At + 2] == 'O') {
+      size_t Used = Held[At + 2] == '[' ? DecodeCsi(At + 1, true, Keys) : DecodeSs3(At + 1, true, Keys);
+      return Used ? Used + 1 : 0;
+    }
+    Emit(KeyOf(PcKey::Escape), Keys);
+    return 1;
+  }
+  // Alt as an ESC prefix: the key after it, with Alt held.
+  uint8_t Byte = static_cast<uint8_t>(Next);
+  if (Byte < 0x20 || Byte == 0x7F) {
+    TerminalKey Key = ControlKey(Byte);
+    Key.Modifiers.Alt = true;
+    if (Key.Key != PcKey::None) Emit(Key, Keys);
+    return 2;
+  }
+  int32_t Character;
+  size_t Used = DecodeUtf8(Held, At + 1, &Character);
+  if (Used == 0) return 0;
+  if (Character < 0) return 1 + Used;
+  PcKey Key = KeyOfCharacter(static_cast<char32_t>(Character));
+  if (Key != PcKey::None) {
+    KeyModifiers Alt;
+    Alt.Alt = true;
+    Alt.Shift = Character >= 'A' && Character <= 'Z';
+    Emit(KeyOf(Key, Alt), Keys);
+  } else {
+    // No key of the PC gives Alt with this character: it is typed as it is.
+    Emit(TextOf(static_cast<char32_t>(Character)), Keys);
+  }
+  return 1 + Used;
+}
+
+size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>* Keys) {
+  // Held[At] is ESC, Held[At + 1] is '['.
+  size_t Start = At + 2;
+  if (Start >= Held.size()) return 0;
+  if (Held[Start] == '[') {
+    // The Linux console's F1-F5: CSI [ A..E.
+    if (Start + 1 >= Held.size()) return 0;
+    char Final = Held[Start + 1];
+    if (Final >= 'A' && Final <= 'E') {
+      KeyModifiers Modifiers;
+      Modifiers.Alt = Alt;
+      Emit(KeyOf(Offset(PcKey::F1, Final - 'A'), Modifiers), Keys);
+    }
+    return Start + 2 - At;
+  }
+  size_t End = Start;
+  while (End < Held.size() && Held[End] >= 0x30 && Held[End] <= 0x3F) ++End;
+  size_t ParameterEnd = End;
+  while (End < Held.size() && Held[End] >= 0x20 && Held[End] <= 0x2F) ++End;
+  if (End - Start > LongestSequence) return End - At;
+  if (End >= Held.size()) return 0;
+  char Final = Held[End];
+  size_t Used = End + 1 - At;
+  if (Final < 0x40 || Final > 0x7E) return End - At;  // broken off: drop what came, read the rest again
+  std::string Text = Held.substr(Start, ParameterEnd - Start);
+  if (!Text.empty() && Text[0] >= 0x3C) return Used;  // a private form: a report, not a key
+  Parameters Numbers(Text);
+  int ModifierParameter = Numbers.At(1, 0, 1);
+  int Event = Numbers.At(1, 1, 1);
+  if (Numbers.Fields.size() > 1) {
+    int Bits = ModifierParameter > 1 ? ModifierParameter - 1 : 0;
+    Shift = static_cast<uint16_t>((Shift & ~(ShiftNumLockOn | ShiftCapsLockOn)) | (Bits & 128 ? ShiftNumLockOn : 0) |
+                                  (Bits & 64 ? ShiftCapsLockOn : 0));
+  }
+  KeyModifiers Modifiers = ModifiersOf(ModifierParameter);
+  Modifiers.Alt = Modifiers.Alt || Alt;
+  PcKey Key = PcKey::None;
+  switch (Final) {
+    case 'u':
+      KeyReport(static_cast<uint32_t>(Numbers.At(0, 0, 0)), static_cast<uint32_t>(Numbers.At(0, 1, 0)),
+                ModifierParameter, Alt, Event, static_cast<char32_t>(Numbers.At(2, 0, 0)), Keys);
+      return Used;
+    case '~':
+      if (Numbers.At(0, 0, 0) == 27) {  // xterm's modifyOtherKeys: CSI 27 ; m ; code ~
+        KeyReport(static_cast<uint32_t>(Numbers.At(2, 0, 0)), 0, ModifierParameter, Alt, 1, 0, Keys);
+        return Used;
+      }
+      Key = TildeKey(Numbers.At(0, 0, 0));
+      break;
+    case '$':  // rxvt: Shift, Ctrl, Ctrl-Shift with the CSI number ~ keys
+    case '^':
+    case '@':
+      Key = TildeKey(Numbers.At(0, 0, 0));
+      Modifiers.Shift = Final != '^';
+      Modifiers.Ctrl = Final != '$';
+      break;
+    case 'a':  // rxvt: Shift with the arrows
+    case 'b':
+    case 'c':
+    case 'd':
+      Key = LetterKey(static_cast<char>(Final - 'a' + 'A'));
+      Modifiers.Shift = true;
+      break;
+    default:
+      Key = LetterKey(Final);
+      if (Final == 'Z') Modifiers.Shift = true;
+      break;
+  }
+  if (Key != PcKey::None && Event != EventRelease) Emit(KeyOf(Key, Modifiers), Keys);
+  return Used;
+}
+
+size_t TerminalDecoder::DecodeSs3(size_t At, bool Alt, std::vector<TerminalKey>* Keys) {
+  // Held[At] is ESC, Held[At + 1] is 'O'; some terminals put a modifier
+  // number before the final letter.
+  size_t End = At + 2;
+  while (End < Held.size() && End - At < 8 && ((Held[End] >= '0' && Held[End] <= '9') || Held[End] == ';')) ++End;
+  if (End >= Held.size()) return 0;
+  char Final = Held[End];
+  Parameters Numbers(Held.substr(At + 2, End - At - 2));
+  int ModifierParameter = Numbers.Fields.size() > 1 ? Numbers.At(1, 0, 1) : Numbers.At(0, 0, 1);
+  KeyModifiers Modifiers = ModifiersOf(ModifierParameter);
+  Modifiers.Alt = Modifiers.Alt || Alt;
+  PcKey Key = ApplicationKeypadKey(Final);
+  if (Key != PcKey::None) {
+    Modifiers.NumLock = Key != PcKey::KeypadEnter;  // the keypad types digits in this mode
+  } else if (Final >= 'a' && Final <= 'd') {
+    Key = LetterKey(static_cast<char>(Final - 'a' + 'A'));  // rxvt: Ctrl with the arrows
+    Modifiers.Ctrl = true;
+  } else {
+    Key = LetterKey(Final);
+  }
+  if (Key != PcKey::None) Emit(KeyOf(Key, Modifiers), Keys);
+  return End + 1 - At;
+}
+
+void TerminalDecoder::KeyReport(uint32_t Code, uint32_t Shifted, int ModifierParameter, bool Alt, int Event,
+                                char32_t Text, std::vector<TerminalKey>* Keys) {
+  bool Down = Event != EventRelease;
+  uint16_t Bit = 0;
+  switch (Code) {
+    case KittyLeftShift:
+      Bit = ShiftLeftShift;
+      break;
+    case KittyRightShift:
+      Bit = ShiftRightShift;
+      break;
+    case KittyLeftControl:
+      Bit = HeldLeftCtrl;
+      break;
+    case KittyRightControl:
+      Bit = HeldRightCtrl;
+      break;
+    case KittyLeftAlt:
+      Bit = HeldLeftAlt;
+      break;
+    case KittyRightAlt:
+      Bit = HeldRightAlt;
+      break;
+    case KittyScrollLock:
+      Bit = HeldScrollLock;
+      break;
+    case KittyNumLock:
+      Bit = HeldNumLock;
+      break;
+    case KittyCapsLock:
+      Bit = HeldCapsLock;
+      break;
+    case KittyPrintScreen:
+      Bit = HeldSysRq;
+      break;
+    default:
+      break;
+  }
+  if (Bit) {
+    // A modifier or lock key by itself: it changes the shift state only.
+    Shift = static_cast<uint16_t>(Down ? Shift | Bit : Shift & ~Bit);
+    Shift = static_cast<uint16_t>(Shift & ~(ShiftCtrl | ShiftAlt));
+    if (Shift & (HeldLeftCtrl | HeldRightCtrl)) Shift |= ShiftCtrl;
+    if (Shift & (HeldLeftAlt | HeldRightAlt)) Shift |= ShiftAlt;
+    return;
+  }
+  if (!Down) return;
+  KeyModifiers Modifiers = ModifiersOf(ModifierParameter);
+  Modifiers.Alt = Modifiers.Alt || Alt;
+  PcKey Key = PcKey::None;
+  if (Code >= KittyKeypad0 && Code <= KittyKeypad0 + 9) {
+    Key = Offset(PcKey::Keypad0, static_cast<int>(Code - KittyKeypad0));
+    Modifiers.NumLock = true;
+  } else if (Code >= KittyKeypad0 + 10 && Code <= KittyKeypad0 + 28) {
+    // KP_DECIMAL, DIVIDE, MULTIPLY, SUBTRACT, ADD, ENTER, EQUAL, SEPARATOR,
+    // then the keypad's keys with Num Lock off: LEFT, RIGHT, UP, DOWN,
+    // PAGE_UP, PAGE_DOWN, HOME, END, INSERT, DELETE, BEGIN.
+    static const PcKey Rest[] = {PcKey::KeypadPeriod, PcKey::KeypadDivide, PcKey::KeypadMultiply, PcKey::KeypadMinus,
+                                 PcKey::KeypadPlus,   PcKey::KeypadEnter,  PcKey::None,           PcKey::None,
+                                 PcKey::Keypad4,      PcKey::Keypad6,      PcKey::Keypad8,        PcKey::Keypad2,
+                                 PcKey::Keypad9,      PcKey::Keypad3,      PcKey::Keypad7,        PcKey::Keypad1,
+                                 PcKey::Keypad0,      PcKey::KeypadPeriod, PcKey::Keypad5};
+    size_t Index = Code - KittyKeypad0 - 10;
+    Key = Rest[Index];
+    Modifiers.NumLock = Index < 8 && Key != PcKey::KeypadEnter;
+  } else if (Code == 13) {
+    Key = PcKey::Enter;
+  } else if (Code == 9) {
+    Key = PcKey::Tab;
+  } else if (Code == 8 || Code == 127) {
+    Key = PcKey::Backspace;
+  } else if (Code == 27) {
+    Key = PcKey::Escape;
+  } else if (Code >= 0x20 && Code < KittyPrivateUse) {
+    if (!Modifiers.Ctrl && !Modifiers.Alt) {
+      // A key that types: its text, else the shifted form the terminal gave.
+      char32_t Typed = Text ? Text : (Modifiers.Shift && Shifted) ? Shifted : Code;
+      if (!Text && !Shifted && Modifiers.Shift && Typed >= 'a' && Typed <= 'z') Typed -= 'a' - 'A';
+      Emit(TextOf(Typed), Keys);
+      return;
+    }
+    Key = Code == ' ' ? PcKey::Space : KeyOfCharacter(Code);
+    if (Code >= 'A' && Code <= 'Z') Modifiers.Shift = true;
+  }
+  if (Key != PcKey::None) Emit(KeyOf(Key, Modifiers), Keys);
+}
+
+void TerminalDecoder::Emit(TerminalKey Key, std::vector<TerminalKey>* Keys) {
+  bool IsCtrlF = Key.Key == PcKey::F && Key.Modifiers.Ctrl && !Key.Modifiers.Alt && !Key.Modifiers.Shift;
+  if (FunctionPrefix) {
+    FunctionPrefix = false;
+    static const char Digits[] = "1234567890-=";
+    if (Key.Key == PcKey::None)
+      for (int i = 0; i < 12; ++i)
+        if (Key.Text == static_cast<char32_t>(Digits[i])) {
+          Keys->push_back(KeyOf(Offset(PcKey::F1, i)));
+          return;
+        }
+    // Not a function key's digit: Ctrl-F itself, then the key as it is
+    // (Ctrl-F twice gives one Ctrl-F).
+    KeyModifiers Ctrl;
+    Ctrl.Ctrl = true;
+    Keys->push_back(KeyOf(PcKey::F, Ctrl));
+    if (IsCtrlF) return;
+  } else if (IsCtrlF) {
+    FunctionPrefix = true;
+    return;
+  }
+  Keys->push_back(Key);
+}
+
+uint16_t TerminalKeystroke(const TerminalKey& Key) {
+  char32_t Text = Key.Text;
+  if (Key.Key != PcKey::None) {
+    uint16_t Keystroke = BiosKeystroke(Key.Key, Key.Modifiers);
+    if (Keystroke) return Keystroke;
+    // Keys the table leaves to text input (the keypad's digits with Num
+    // Lock, its operators, Space) type their character.
+    Text = TypedCharacter(Key.Key);
+  }
+  int Code = Text ? Cp437FromUnicode(Text) : -1;
+  return Code > 0 ? TextKeystroke(static_cast<uint8_t>(Code)) : 0;
+}

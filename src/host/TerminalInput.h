@@ -1,0 +1,82 @@
+// The keyboard as a terminal reports it: the bytes it sends for keys, decoded
+// into the PC's keys and modifiers or typed text, and the BIOS keystrokes
+// these become. Used by the terminal host; knows nothing of the terminal
+// device itself, so it can be tested byte by byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/KeyTable.h"
+
+// One key press decoded from the terminal's bytes.
+struct TerminalKey {
+  PcKey Key = PcKey::None;  // the key pressed, or None for typed text
+  KeyModifiers Modifiers;   // the modifiers reported with it
+  char32_t Text = 0;        // typed text when Key is None: one Unicode character
+};
+
+// How long the rest of an escape sequence may take to follow its ESC before
+// the ESC counts as the Escape key by itself. Used by the terminal host.
+constexpr int EscapeTimeoutMs = 50;
+
+// The kitty keyboard protocol's enhancement flags the terminal host asks for:
+// unambiguous escape codes (1), press/repeat/release events (2), every key
+// as an escape code, modifier keys included (8), and the text a key types
+// (16). Terminals without the protocol ignore the request.
+constexpr int KittyKeyboardFlags = 1 | 2 | 8 | 16;
+
+// Turns the terminal's byte stream into keys. Understands plain text in
+// UTF-8, Ctrl characters, Alt as an ESC prefix, the xterm, VT220, rxvt and
+// Linux console sequences for the cursor, editing, keypad and function keys
+// with their modifiers, xterm's modifyOtherKeys form and the kitty keyboard
+// protocol (whose key releases give the extended shift state). Ctrl-F
+// followed by 1-9, 0, - or = gives F1-F12, for terminals that keep function
+// keys for themselves. Owned by the terminal host.
+class TerminalDecoder {
+ public:
+  // Takes bytes read from the terminal and appends the keys they complete to
+  // Keys. Bytes that may begin a longer sequence are held for the next call.
+  void Feed(const char* Bytes, size_t Length, std::vector<TerminalKey>* Keys);
+
+  // Whether bytes are held that an escape sequence may still complete; the
+  // host then calls TimeOut once EscapeTimeoutMs have passed without more.
+  bool Waiting() const { return !Held.empty(); }
+
+  // No more bytes came in time: a held ESC is the Escape key by itself, and
+  // the bytes after it are read again as keys of their own.
+  void TimeOut(std::vector<TerminalKey>* Keys);
+
+  // The extended shift state (as BIOS function 12h reports it) from the
+  // kitty protocol's press and release reports of the modifier and lock
+  // keys; 0 from a terminal that reports none.
+  uint16_t ShiftState() const { return Shift; }
+
+ private:
+  // Decodes what it can from the start of Held; with Flush, a sequence that
+  // is incomplete is resolved as the timeout resolves it.
+  void Decode(bool Flush, std::vector<TerminalKey>* Keys);
+  // Decodes one key from Held starting at At; returns the bytes used, or 0
+  // when more bytes are needed.
+  size_t DecodeOne(size_t At, std::vector<TerminalKey>* Keys);
+  size_t DecodeEscape(size_t At, std::vector<TerminalKey>* Keys);
+  size_t DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>* Keys);
+  size_t DecodeSs3(size_t At, bool Alt, std::vector<TerminalKey>* Keys);
+  // A kitty or modifyOtherKeys report of key Code (a Unicode code point or
+  // one of kitty's private-use codes), with Alt added when an ESC came first.
+  void KeyReport(uint32_t Code, uint32_t Shifted, int Modifiers, bool Alt, int Event, char32_t Text,
+                 std::vector<TerminalKey>* Keys);
+  // Hands a decoded key on, applying the Ctrl-F prefix.
+  void Emit(TerminalKey Key, std::vector<TerminalKey>* Keys);
+
+  std::string Held;             // bytes of a sequence not yet complete
+  bool FunctionPrefix = false;  // Ctrl-F was pressed: the next digit is a function key
+  uint16_t Shift = 0;           // extended shift state from kitty reports
+};
+
+// The BIOS keystroke (scan code << 8 | character) that a decoded key gives,
+// through the key table shared with the window host; 0 for a key that gives
+// none. Used by the terminal host.
+uint16_t TerminalKeystroke(const TerminalKey& Key);

@@ -152,7 +152,7 @@ TEST(CalculatorWindowTest, EachWindowAsItOpens) {
     std::vector<std::string> Window(Screen.begin() + 20, Screen.begin() + 26);
     EXPECT_EQ(Window, Rows) << "calculator " << Keys;
     auto Attributes = AttributesAfter(Keys);
-    EXPECT_EQ(Attributes[21][26], "F2") << Keys;
+    EXPECT_EQ(Attributes[21][41], "F2") << Keys;
     EXPECT_EQ(Attributes[22][41], "F0") << Keys;
     EXPECT_EQ(Attributes[23][41], "F0") << Keys;
   }

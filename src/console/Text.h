@@ -38,8 +38,9 @@ inline constexpr char32_t Table[256] = {
     0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
 // The code page 437 code of a Unicode character; characters with two usual
-// forms (micro and mu, ohm and omega) take the one code page 437 has.
-consteval int CodeOf(char32_t Character) {
+// forms (micro and mu, ohm and omega) take the one code page 437 has. Only
+// MakeText calls it; constexpr rather than consteval, which clang 14 rejects there.
+constexpr int CodeOf(char32_t Character) {
   if (Character == 0x03BC) Character = 0x00B5;
   if (Character == 0x2126) Character = 0x03A9;
   for (int Code = 0; Code < 256; ++Code)

@@ -339,12 +339,13 @@ size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>*
   size_t End = Start;
   while (End < Held.size() && Held[End] >= 0x30 && Held[End] <= 0x3F) ++End;
   size_t ParameterEnd = End;
-  while (End < Held.size() && Held[End] >= 0x20 && Held[End] <= 0x2F) ++End;
+  // rxvt ends its Shift forms with '$', otherwise an intermediate byte.
+  while (End < Held.size() && Held[End] >= 0x20 && Held[End] <= 0x2F && Held[End] != '$') ++End;
   if (End - Start > LongestSequence) return End - At;
   if (End >= Held.size()) return 0;
   char Final = Held[End];
   size_t Used = End + 1 - At;
-  if (Final < 0x40 || Final > 0x7E) return End - At;  // broken off: drop what came, read the rest again
+  if ((Final < 0x40 || Final > 0x7E) && Final != '$') return End - At;  // broken off: drop it, read on
   std::string Text = Held.substr(Start, ParameterEnd - Start);
   if (!Text.empty() && Text[0] >= 0x3C) return Used;  // a private form: a report, not a key
   Parameters Numbers(Text);

@@ -45,8 +45,8 @@ struct BlockShape {
 
 bool QuadrantSet(int Line, int X, int Quadrants) { return Quadrants & (1 << ((Line >= 8 ? 2 : 0) + (X >= 4 ? 1 : 0))); }
 
-// Space, the quadrants and the halves (quadrant bits: 1 upper left, 2 upper
-// right, 4 lower left, 8 lower right). Finer blocks (eighths) come closer in
+// Space, the quadrants and the halves, indexed by their quadrant bits (1
+// upper left, 2 upper right, 4 lower left, 8 lower right). Finer blocks (eighths) come closer in
 // pixels but make the title's letters ragged, so they are left out.
 const BlockShape BlockShapes[] = {
     {U' ', QuadrantSet, 0},       {U'\u2598', QuadrantSet, 1},  {U'\u259D', QuadrantSet, 2},
@@ -204,6 +204,11 @@ BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]) {
       }
     }
   }
+  // Equal pictures come in one form: the set part in the less common colour.
+  int Index = 0;
+  while (BlockShapes[Index].Character != Best.Character) ++Index;
+  if (Best.Foreground != Second && Index != 0)
+    Best = {BlockShapes[15 - Index].Character, static_cast<uint8_t>(Second), static_cast<uint8_t>(First)};
   if (Best.Character == U' ') Best.Foreground = Best.Background;
   return Best;
 }
@@ -237,6 +242,7 @@ void TerminalScreen::SetSize(int Columns, int Rows) {
   TerminalColumns = Columns;
   TerminalRows = Rows;
   Full = true;
+  NoticeShown = false;
 }
 
 const TerminalCell& TerminalScreen::CellOf(const DisplayState& State, int Column, int Row) {
@@ -284,7 +290,7 @@ std::string TerminalScreen::Update(const DisplayState& State) {
   std::string Out;
   int Rows = ScreenRows(State);
   if (TerminalColumns < TextColumns || TerminalRows < Rows) {
-    if (NoticeShown && !Full) return Out;
+    if (NoticeShown) return Out;
     // Too small: a short notice in the terminal's own colours.
     std::string Notice = "MERIDOX needs a terminal of at least " + std::to_string(TextColumns) + " x " +
                          std::to_string(Rows) + " cells; please make this one larger.";
@@ -328,9 +334,12 @@ std::string TerminalScreen::Update(const DisplayState& State) {
       const TerminalCell& Cell = CellOf(State, Column, Row);
       Shown& Before = Cells[static_cast<size_t>(Row) * TextColumns + Column];
       uint32_t Foreground = Colours[Cell.Foreground & 15], Background = Colours[Cell.Background & 15];
-      if (Before.Valid && Before.Text == Cell.Text && Before.Foreground == Foreground &&
-          Before.Background == Background && Before.Underline == Cell.Underline)
+      // A blank shows no foreground: it keeps whichever is selected.
+      bool Blank = Cell.Text == " " && !Cell.Underline;
+      if (Before.Valid && Before.Text == Cell.Text && Before.Background == Background &&
+          Before.Underline == Cell.Underline && (Blank || Before.Foreground == Foreground))
         continue;
+      if (Blank && AttributesKnown) Foreground = CurrentForeground;
       if (CursorRow != Row || CursorColumn != Column)
         Out += "\x1b[" + std::to_string(Top + Row + 1) + ";" + std::to_string(Left + Column + 1) + "H";
       Select(&Out, Foreground, Background, Cell.Underline);

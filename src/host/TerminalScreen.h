@@ -80,7 +80,10 @@ class TerminalScreen {
 
   // The terminal's contents are unknown (just entered, or after a resume):
   // the next Update draws everything.
-  void Invalidate() { Full = true; }
+  void Invalidate() {
+    Full = true;
+    NoticeShown = false;
+  }
 
   // The output (escape sequences and text) that brings the terminal to the
   // display's picture, or an empty string when it already shows it.

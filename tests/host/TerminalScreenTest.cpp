@@ -1,0 +1,254 @@
+// The screen as the terminal draws it: colour reduction and choice of depth,
+// block characters for cells without a glyph, the cursor's underline, and
+// output that rewrites only what changed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/TextOutput.h"
+#include "host/TerminalScreen.h"
+#include "platform/Display.h"
+#include "platform/VideoBios.h"
+#include "support/TestHost.h"
+
+namespace {
+
+uint32_t DefaultRgb[16];
+
+void SetUpDefaultRgb() {
+  static const uint8_t EgaDefaults[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                          0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+  for (int i = 0; i < 16; ++i) DefaultRgb[i] = EgaToRgb(EgaDefaults[i]);
+}
+
+TEST(TerminalScreenTest, ColoursReduceToTheNearestOfTheTerminalsPalette) {
+  struct ReductionCase {
+    uint32_t Rgb;
+    int Of256, Of16;
+  } Cases[] = {
+      {0x000000, 16, 0},   {0xFFFFFF, 231, 15}, {0x0000AA, 19, 4},  {0x00AA00, 34, 2},  {0x00AAAA, 37, 6},
+      {0xAA0000, 124, 1},  {0xAA00AA, 127, 5},  {0xAA5500, 130, 3}, {0xAAAAAA, 248, 7}, {0x555555, 240, 8},
+      {0x5555FF, 63, 12},  {0x55FF55, 83, 10},  {0x55FFFF, 87, 14}, {0xFF5555, 203, 9}, {0xFF55FF, 207, 13},
+      {0xFFFF55, 227, 11}, {0x0055AA, 25, 4},   {0x101010, 233, 0}, {0x808080, 244, 7}, {0x707070, 242, 8},
+  };
+  for (const ReductionCase& Case : Cases) {
+    EXPECT_EQ(Nearest256(Case.Rgb), Case.Of256) << std::hex << Case.Rgb;
+    EXPECT_EQ(Nearest16(Case.Rgb), Case.Of16) << std::hex << Case.Rgb;
+    EXPECT_EQ(ReduceColour(Case.Rgb, ColourDepth::Direct), Case.Rgb);
+    EXPECT_EQ(ReduceColour(Case.Rgb, ColourDepth::Indexed), static_cast<uint32_t>(Case.Of256));
+    EXPECT_EQ(ReduceColour(Case.Rgb, ColourDepth::Basic), static_cast<uint32_t>(Case.Of16));
+  }
+}
+
+TEST(TerminalScreenTest, ColoursAreSelectedWithTheSgrOfTheirDepth) {
+  struct SgrCase {
+    uint32_t Reduced;
+    ColourDepth Depth;
+    bool Background;
+    const char* Parameters;
+  } Cases[] = {
+      {0x0055AA, ColourDepth::Direct, false, "38;2;0;85;170"},
+      {0xFFFFFF, ColourDepth::Direct, true, "48;2;255;255;255"},
+      {19, ColourDepth::Indexed, false, "38;5;19"},
+      {231, ColourDepth::Indexed, true, "48;5;231"},
+      {4, ColourDepth::Basic, false, "34"},
+      {12, ColourDepth::Basic, false, "94"},
+      {0, ColourDepth::Basic, true, "40"},
+      {9, ColourDepth::Basic, true, "101"},
+  };
+  for (const SgrCase& Case : Cases)
+    EXPECT_EQ(ColourParameters(Case.Reduced, Case.Depth, Case.Background), Case.Parameters);
+}
+
+TEST(TerminalScreenTest, TheDepthComesFromTheOptionThenTheTerminal) {
+  struct DepthCase {
+    int Option;
+    const char* ColourTerm;
+    const char* Term;
+    bool Rgb;
+    int Colours;
+    ColourDepth Depth;
+  } Cases[] = {
+      {24, "", "vt100", false, 8, ColourDepth::Direct},
+      {256, "truecolor", "xterm-direct", true, 16777216, ColourDepth::Indexed},
+      {16, "truecolor", "xterm-256color", false, 256, ColourDepth::Basic},
+      {0, "truecolor", "xterm", false, 8, ColourDepth::Direct},
+      {0, "24bit", "xterm", false, 8, ColourDepth::Direct},
+      {0, "", "xterm-direct", true, 16777216, ColourDepth::Direct},
+      {0, "", "xterm-256color", false, 256, ColourDepth::Indexed},
+      {0, "", "mystery-256color", false, -1, ColourDepth::Indexed},
+      {0, "", "xterm", false, 8, ColourDepth::Basic},
+      {0, "yes", "linux", false, 8, ColourDepth::Basic},
+  };
+  for (const DepthCase& Case : Cases)
+    EXPECT_EQ(ChooseColourDepth(Case.Option, Case.ColourTerm, Case.Term, Case.Rgb, Case.Colours), Case.Depth)
+        << Case.Option << " " << Case.ColourTerm << " " << Case.Term;
+}
+
+// Whether a quadrant block character sets pixel (Line, X): the test's own
+// table of the sixteen, bits 1 upper left, 2 upper right, 4 lower left, 8
+// lower right.
+int QuadrantBits(char32_t Character) {
+  static const char32_t Quadrants[16] = {U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C',
+                                         U'\u259E', U'\u259B', U'\u2597', U'\u259A', U'\u2590', U'\u259C',
+                                         U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+  for (int Bits = 0; Bits < 16; ++Bits)
+    if (Quadrants[Bits] == Character) return Bits;
+  return -1;
+}
+
+bool InQuadrants(int Bits, int Line, int X) { return Bits & (1 << ((Line >= 8 ? 2 : 0) + (X >= 4 ? 1 : 0))); }
+
+TEST(TerminalScreenTest, ClosestBlockReproducesEveryQuadrantPatternInItsTwoColours) {
+  SetUpDefaultRgb();
+  for (int Bits = 0; Bits < 16; ++Bits) {
+    uint8_t Pixels[16][8];
+    for (int Line = 0; Line < 16; ++Line)
+      for (int X = 0; X < 8; ++X) Pixels[Line][X] = InQuadrants(Bits, Line, X) ? 14 : 4;
+    BlockChoice Choice = ClosestBlock(Pixels, DefaultRgb);
+    int Shown = QuadrantBits(Choice.Character);
+    ASSERT_GE(Shown, 0) << "pattern " << Bits;
+    for (int Line = 0; Line < 16; ++Line)
+      for (int X = 0; X < 8; ++X)
+        ASSERT_EQ(InQuadrants(Shown, Line, X) ? Choice.Foreground : Choice.Background, Pixels[Line][X])
+            << "pattern " << Bits << " at line " << Line << ", x " << X;
+  }
+}
+
+TEST(TerminalScreenTest, ClosestBlockApproximatesShapesThatAreNotQuadrants) {
+  SetUpDefaultRgb();
+  struct ShapeCase {
+    int Top, Bottom, Left, Right;  // the rectangle drawn in colour 15 on 1
+    char32_t Character;
+  } Cases[] = {
+      {1, 7, 0, 2, U'\u2598'},   // most of the upper left quadrant
+      {8, 15, 2, 5, U'\u2584'},  // a stroke across the lower middle: half of each lower quadrant goes to the ink
+      {0, 15, 4, 6, U'\u2590'},  // most of the right half
+      {14, 15, 0, 7, U' '},      // two lines: too thin for any quadrant
+      {0, 15, 0, 7, U'\u2588'},  // all of it
+  };
+  for (const ShapeCase& Case : Cases) {
+    uint8_t Pixels[16][8];
+    for (int Line = 0; Line < 16; ++Line)
+      for (int X = 0; X < 8; ++X)
+        Pixels[Line][X] = Line >= Case.Top && Line <= Case.Bottom && X >= Case.Left && X <= Case.Right ? 15 : 1;
+    BlockChoice Choice = ClosestBlock(Pixels, DefaultRgb);
+    char32_t Expected = Case.Character;
+    // A full block may come as a space in the set colour, and a space as a full block in the other.
+    if (Choice.Character == U' ' && Choice.Background == 15) Choice.Character = U'\u2588';
+    if (Choice.Character == U'\u2588' && Choice.Foreground == 1) Choice.Character = U' ';
+    EXPECT_EQ(static_cast<uint32_t>(Choice.Character), static_cast<uint32_t>(Expected))
+        << Case.Top << ".." << Case.Bottom << " x " << Case.Left << ".." << Case.Right;
+    if (Expected != U' ' && Expected != U'\u2588') {
+      EXPECT_EQ(Choice.Foreground, 15);
+      EXPECT_EQ(Choice.Background, 1);
+    }
+  }
+}
+
+void StoreLine(int Column, int Row, int Line, uint8_t Value) {
+  DisplayStore(static_cast<uint16_t>((Row * 16 + Line) * BytesPerLine + Column), Value);
+}
+
+TEST(TerminalScreenTest, CellsShowTheirGlyphTheCursorsUnderlineOrABlock) {
+  UseTestHost();
+  ClearWindow(0, 0, 0, 79, 29);
+  DrawGlyphs(10, 21, MakeText<3>("7 p"));
+  for (int Column : {10, 11, 12}) {
+    StoreLine(Column, 21, 13, 0xFF);  // the overwrite cursor: lines 13 and 14 white
+    StoreLine(Column, 21, 14, 0xFF);
+  }
+  for (int Line = 0; Line < 8; ++Line) StoreLine(20, 2, Line, 0xF0);  // an upper left quadrant
+  DrawGlyphs(30, 5, MakeText<1>("█"));  // the insert cursor: a cell all white, shown as a white blank
+  struct CellCase {
+    int Column, Row;
+    const char* Text;
+    uint8_t Foreground, Background;
+    bool Underline;
+  } Cases[] = {
+      {10, 21, "7", 15, 0, true},      {11, 21, " ", 15, 0, true},  {12, 21, "p", 15, 0, true},
+      {20, 2, "\u2598", 15, 0, false}, {30, 5, " ", 15, 15, false}, {40, 10, " ", 0, 0, false},
+  };
+  for (const CellCase& Case : Cases) {
+    TerminalCell Cell = TerminalCellAt(Display, Case.Column, Case.Row);
+    EXPECT_EQ(Cell.Text, Case.Text) << Case.Column << "," << Case.Row;
+    EXPECT_EQ(Cell.Foreground, Case.Foreground) << Case.Column << "," << Case.Row;
+    EXPECT_EQ(Cell.Background, Case.Background) << Case.Column << "," << Case.Row;
+    EXPECT_EQ(Cell.Underline, Case.Underline) << Case.Column << "," << Case.Row;
+  }
+}
+
+int Count(const std::string& Text, const std::string& Part) {
+  int Found = 0;
+  for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++Found;
+  return Found;
+}
+
+TEST(TerminalScreenTest, OnlyChangedCellsAreRewritten) {
+  UseTestHost();
+  ClearWindow(0, 0, 0, 79, 29);
+  TerminalScreen Screen(ColourDepth::Direct);
+  Screen.SetSize(80, 30);
+  std::string First = Screen.Update(Display);
+  EXPECT_EQ(Count(First, "\x1b[2J"), 1) << "the first frame clears and draws everything";
+  EXPECT_EQ(Count(First, " "), 80 * 30);
+  EXPECT_EQ(Screen.Update(Display), "") << "nothing changed";
+  DrawGlyphs(10, 5, MakeText<1>("A"));
+  EXPECT_EQ(Screen.Update(Display), "\x1b[6;11H\x1b[38;2;255;255;255mA");
+  DrawGlyphs(40, 7, MakeText<3>("BCD"));
+  EXPECT_EQ(Screen.Update(Display), "\x1b[8;41HBCD") << "one move for a run of cells, colours kept";
+  ClearWindow(0, 10, 5, 10, 5);
+  EXPECT_EQ(Screen.Update(Display), "\x1b[6;11H ") << "a blank keeps the foreground it does not show";
+  Screen.Invalidate();
+  EXPECT_EQ(Count(Screen.Update(Display), "\x1b[2J"), 1);
+}
+
+TEST(TerminalScreenTest, ColourDepthDecidesTheSgrOfEachCell) {
+  struct DepthCase {
+    ColourDepth Depth;
+    const char* Selection;
+  } Cases[] = {
+      {ColourDepth::Direct, "\x1b[38;2;255;255;255mA"},
+      {ColourDepth::Indexed, "\x1b[38;5;231mA"},
+      {ColourDepth::Basic, "\x1b[97mA"},
+  };
+  for (const DepthCase& Case : Cases) {
+    UseTestHost();
+    ClearWindow(0, 0, 0, 79, 29);
+    TerminalScreen Screen(Case.Depth);
+    Screen.SetSize(80, 30);
+    Screen.Update(Display);
+    DrawGlyphs(0, 0, MakeText<1>("A"));
+    EXPECT_EQ(Screen.Update(Display), std::string("\x1b[1;1H") + Case.Selection);
+  }
+}
+
+TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
+  UseTestHost();
+  ClearWindow(0, 0, 0, 79, 29);
+  BiosSetBorder(0x01);
+  TerminalScreen Screen(ColourDepth::Direct);
+  Screen.SetSize(100, 41);
+  std::string Centred = Screen.Update(Display);
+  EXPECT_EQ(Centred.rfind("\x1b[0;38;2;0;0;0;48;2;0;0;170m\x1b[2J", 0), 0u) << "margins in the border colour";
+  EXPECT_NE(Centred.find("\x1b[6;11H"), std::string::npos) << "cell (0, 0) at row 6, column 11";
+  EXPECT_EQ(Centred.find("\x1b[1;1H"), std::string::npos);
+
+  Screen.SetSize(79, 30);
+  std::string Notice = Screen.Update(Display);
+  EXPECT_NE(Notice.find("at least 80 x 30"), std::string::npos) << Notice;
+  EXPECT_EQ(Screen.Update(Display), "") << "the notice is written once";
+  Screen.SetSize(80, 29);
+  EXPECT_NE(Screen.Update(Display).find("at least 80 x 30"), std::string::npos);
+  Screen.SetSize(80, 30);
+  std::string Again = Screen.Update(Display);
+  EXPECT_EQ(Count(Again, "\x1b[2J"), 1) << "large enough again: everything is drawn";
+  EXPECT_EQ(Count(Again, " "), 80 * 30);
+
+  // Text mode has 25 rows, which fit where 30 do not.
+  BiosSetMode(0x03);
+  Screen.SetSize(80, 25);
+  EXPECT_EQ(Screen.Update(Display).find("at least"), std::string::npos);
+}
+
+}  // namespace

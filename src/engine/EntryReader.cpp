@@ -38,7 +38,7 @@ constexpr uint16_t PauseBit = 0x10;    // the pause ends at 16 ticks from the sa
 bool IsDigit(uint8_t Character) { return Character >= '0' && Character <= '9'; }
 
 // Reads Count cells right of Column on CurrentRow and converts them: a bound.
-// The conversion's status goes to RefreshCurrentRow, as it always has.
+// Kept as it always was: the status lands in RefreshCurrentRow (0 for every catalogue text).
 long double ReadBound(uint8_t Column, uint8_t Count) {
   long double Bound;
   ReadCells(Column, Count);
@@ -73,6 +73,8 @@ uint8_t UnitIndexOf(const ShortString<26>& Entry) {
 // Reads, validates and stores the entry of CurrentRow, or rejects it.
 void ReadEntry() {
   long double Upper = ReadBound(20, 4);
+  // Kept as it always was: calculators 7..11 write a 6-character lower bound,
+  // the others 5 characters read with the blank cell before them.
   long double Lower = ReadBound(CalculatorId >= 7 && CalculatorId <= 11 ? 11 : 10, 6);
 
   ReadCells(41, 26);
@@ -177,6 +179,7 @@ void ErrorBeep() {
   for (;;) {
     if (static_cast<uint16_t>(LastTick - Start) & PauseBit) break;
     LastTick = BiosTicks();
+    // Kept as it always was: the speaker is switched off again on every poll to the end.
     if (static_cast<uint16_t>(LastTick - Start) >= ToneTicks)
       PortOut(SystemControlPort, static_cast<uint8_t>(PortIn(SystemControlPort) & ~SpeakerBits));
   }

@@ -96,7 +96,8 @@ ShortString<24> NumberText(long double Value, int Width, int Decimals, int Capac
 
 ShortString<40> ValueText(double X, uint8_t Kind) {
   // The decade: n - 12 is the integer part of log10(|x| * 1.0000500026), so
-  // a value just below a power of ten is shown as that power of ten.
+  // a value just below a power of ten is shown as that power of ten. Kept as
+  // it always was: below about 1E-18 the truncation toward zero is a decade off.
   long double Decade = logl((fabsl(X) + ZeroGuard) * DecadeScale) / Ln10;
   int32_t Truncated = static_cast<int32_t>(Decade);
   int16_t N = static_cast<int16_t>(Truncated - 6);
@@ -121,6 +122,8 @@ ShortString<40> ValueText(double X, uint8_t Kind) {
   long double Y = expl(static_cast<long double>(4 - P) * Ln1000) * X;
   ShortString<24> Number = NumberText(Y, 6, 3 - R);
   if (M >= 4) {
+    // Grouping by three from the right; a blank of the width fill counts in L
+    // and still comes out right for the positive values that get here.
     int L = Number.Length;
     int J = L - 2;
     for (int Count = (L - 1) / 3; Count > 0; --Count) {

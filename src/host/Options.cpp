@@ -123,6 +123,10 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
       if (!NeedsValue(&Parsed->ScreenshotFile)) return 2;
     } else if (Name == "--audio") {
       if (!NeedsValue(&Parsed->AudioFile)) return 2;
+    } else if (Name == "--dump-fields") {
+      // For tests, left out of --help: every calculator's values and limits
+      // texts at the end of the run, one field a line.
+      if (!NeedsValue(&Parsed->FieldsFile)) return 2;
     } else if (Name == "--clock") {
       if (!NeedsValue(&Text)) return 2;
       int Hour, Minute, Second;
@@ -164,7 +168,7 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
     }
   }
   bool ScriptOnly = !Parsed->ScreenTextFile.empty() || !Parsed->ScreenAttrsFile.empty() ||
-                    !Parsed->ScreenshotFile.empty() || !Parsed->AudioFile.empty();
+                    !Parsed->ScreenshotFile.empty() || !Parsed->AudioFile.empty() || !Parsed->FieldsFile.empty();
   if (ScriptOnly && Parsed->HostChoice != Options::Script)
     return Fail("the dump options need --keys or --keys-file");
   Machine.Arguments = Parsed->Positional;

@@ -11,6 +11,7 @@ struct Options {
   std::string ScreenAttrsFile; // --screen-attrs
   std::string ScreenshotFile;  // --screenshot
   std::string AudioFile;       // --audio
+  std::string FieldsFile;      // --dump-fields (not in --help: a test aid)
   int StartSeconds = 12 * 3600;  // --clock
   int Scale = 0;               // --scale (0: fit the desktop)
   bool Fullscreen = false;     // --fullscreen

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/Catalogue.h"
 #include "host/Png.h"
 #include "host/ScreenCells.h"
 #include "platform/KeyboardBios.h"
@@ -23,6 +24,23 @@ bool WriteTextFile(const std::string& Path, const std::string& Text, std::string
   if (File && std::fclose(File) != 0) Ok = false;
   if (!Ok) *Error = "cannot write " + Path;
   return Ok;
+}
+
+// Every field as "calculator field value limits": the value with 17
+// significant digits (nan and inf as printf writes them), the limits text
+// between bars in code page 437.
+std::string FieldsText() {
+  std::string Text;
+  for (int Calculator = 1; Calculator <= 12; ++Calculator)
+    for (int Field = 1; Field <= 3; ++Field) {
+      char Line[64];
+      std::snprintf(Line, sizeof Line, "%d %d %.17g |", Calculator, Field, FieldValues[Calculator][Field]);
+      const ShortString<13>& Limits = LimitsText[Calculator][Field];
+      Text += Line;
+      Text.append(reinterpret_cast<const char*>(Limits.Chars), Limits.Length);
+      Text += "|\n";
+    }
+  return Text;
 }
 
 }  // namespace
@@ -116,6 +134,7 @@ bool ScriptHost::WriteDumps(const DisplayState& State) {
     Ok = WritePng(Settings.ScreenshotFile, Pixels.data(), Width, Height, &Error) && Ok;
   }
   if (!Settings.AudioFile.empty()) Ok = WriteSpeakerWav(Settings.AudioFile, Speaker, StartTicks, TickCount, &Error) && Ok;
+  if (!Settings.FieldsFile.empty()) Ok = WriteTextFile(Settings.FieldsFile, FieldsText(), &Error) && Ok;
   if (!Ok) std::fprintf(stderr, "meridox: %s\n", Error.c_str());
   return Ok;
 }

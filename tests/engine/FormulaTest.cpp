@@ -143,9 +143,14 @@ TEST_F(FormulaTest, ShownValuesToTheDigit) {
     SCOPED_TRACE("calculator " + std::to_string(Case.Calculator) + ", field " + std::to_string(Case.Driving));
     ClearWindow(0, 43, 24, 66, 24);
     Recompute(Case.Calculator, Case.Driving, Case.In[0], Case.In[1], Case.In[2]);
-    for (int Field = 1; Field <= 3; ++Field)
-      if (Case.Shown[Field - 1]) EXPECT_EQ(Displayed(Field), Case.Shown[Field - 1]) << "field " << Field;
-    if (Case.Result) EXPECT_EQ(ResultShown(Case.Result), Case.Result);
+    for (int Field = 1; Field <= 3; ++Field) {
+      if (Case.Shown[Field - 1]) {
+        EXPECT_EQ(Displayed(Field), Case.Shown[Field - 1]) << "field " << Field;
+      }
+    }
+    if (Case.Result) {
+      EXPECT_EQ(ResultShown(Case.Result), Case.Result);
+    }
   }
 }
 

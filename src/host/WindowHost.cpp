@@ -1,0 +1,593 @@
+#include "host/WindowHost.h"
+
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ExitHandler.h"
+#include "host/KeyTable.h"
+#include "host/WindowTone.h"
+#include "platform/Cpu.h"
+#include "platform/Display.h"
+#include "platform/KeyboardBios.h"
+#include "platform/Speaker.h"
+#include "platform/Timer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* WindowTitle = "MERIDOX WORKBENCH";
+constexpr auto FrameInterval = std::chrono::microseconds(1000000 / 60);  // at most 60 frames a second
+constexpr int LongestWaitMs = 100;  // a blocked wait looks at the signal flag this often
+constexpr int PasteDepth = 8;       // keystrokes of a paste kept in the BIOS buffer at once
+constexpr uint16_t EscKeystroke = 0x011B;
+constexpr uint16_t EnterKeystroke = 0x1C0D;
+constexpr uint16_t TabKeystroke = 0x0F09;
+constexpr int AudioRate = 48000;
+constexpr int AudioBufferSamples = 512;  // about 11 ms: the tone follows the gate well within 20 ms
+
+// Set by SIGINT, SIGTERM and SIGHUP; the host ends the program when it next runs.
+volatile std::sig_atomic_t EndSignalled = 0;
+
+void OnEndSignal(int) { EndSignalled = 1; }
+
+// Extended shift state, function 12h: the shift flags (low byte) and the keys
+// held (high byte).
+constexpr uint16_t RightShiftDown = 0x0001, LeftShiftDown = 0x0002, CtrlDown = 0x0004, AltDown = 0x0008;
+constexpr uint16_t ScrollLockOn = 0x0010, NumLockOn = 0x0020, CapsLockOn = 0x0040, InsertOn = 0x0080;
+constexpr uint16_t LeftCtrlHeld = 0x0100, LeftAltHeld = 0x0200, RightCtrlHeld = 0x0400, RightAltHeld = 0x0800;
+constexpr uint16_t ScrollLockHeld = 0x1000, NumLockHeld = 0x2000, CapsLockHeld = 0x4000, SysRqHeld = 0x8000;
+
+struct ScancodeKey {
+  SDL_Scancode Code;
+  PcKey Key;
+};
+// The key positions whose keystrokes come from the key table.
+const ScancodeKey ScancodeKeys[] = {
+    {SDL_SCANCODE_ESCAPE, PcKey::Escape},
+    {SDL_SCANCODE_RETURN, PcKey::Enter},
+    {SDL_SCANCODE_TAB, PcKey::Tab},
+    {SDL_SCANCODE_BACKSPACE, PcKey::Backspace},
+    {SDL_SCANCODE_SPACE, PcKey::Space},
+    {SDL_SCANCODE_INSERT, PcKey::Insert},
+    {SDL_SCANCODE_DELETE, PcKey::Delete},
+    {SDL_SCANCODE_HOME, PcKey::Home},
+    {SDL_SCANCODE_END, PcKey::End},
+    {SDL_SCANCODE_PAGEUP, PcKey::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, PcKey::PageDown},
+    {SDL_SCANCODE_UP, PcKey::Up},
+    {SDL_SCANCODE_DOWN, PcKey::Down},
+    {SDL_SCANCODE_LEFT, PcKey::Left},
+    {SDL_SCANCODE_RIGHT, PcKey::Right},
+    {SDL_SCANCODE_KP_0, PcKey::Keypad0},
+    {SDL_SCANCODE_KP_1, PcKey::Keypad1},
+    {SDL_SCANCODE_KP_2, PcKey::Keypad2},
+    {SDL_SCANCODE_KP_3, PcKey::Keypad3},
+    {SDL_SCANCODE_KP_4, PcKey::Keypad4},
+    {SDL_SCANCODE_KP_5, PcKey::Keypad5},
+    {SDL_SCANCODE_KP_6, PcKey::Keypad6},
+    {SDL_SCANCODE_KP_7, PcKey::Keypad7},
+    {SDL_SCANCODE_KP_8, PcKey::Keypad8},
+    {SDL_SCANCODE_KP_9, PcKey::Keypad9},
+    {SDL_SCANCODE_KP_PERIOD, PcKey::KeypadPeriod},
+    {SDL_SCANCODE_KP_ENTER, PcKey::KeypadEnter},
+    {SDL_SCANCODE_KP_PLUS, PcKey::KeypadPlus},
+    {SDL_SCANCODE_KP_MINUS, PcKey::KeypadMinus},
+    {SDL_SCANCODE_KP_MULTIPLY, PcKey::KeypadMultiply},
+    {SDL_SCANCODE_KP_DIVIDE, PcKey::KeypadDivide},
+};
+
+PcKey KeyAt(SDL_Scancode Code) {
+  if (Code >= SDL_SCANCODE_A && Code <= SDL_SCANCODE_Z)
+    return static_cast<PcKey>(static_cast<int>(PcKey::A) + (Code - SDL_SCANCODE_A));
+  if (Code >= SDL_SCANCODE_1 && Code <= SDL_SCANCODE_9)
+    return static_cast<PcKey>(static_cast<int>(PcKey::Digit1) + (Code - SDL_SCANCODE_1));
+  if (Code == SDL_SCANCODE_0) return PcKey::Digit0;
+  if (Code >= SDL_SCANCODE_F1 && Code <= SDL_SCANCODE_F12)
+    return static_cast<PcKey>(static_cast<int>(PcKey::F1) + (Code - SDL_SCANCODE_F1));
+  for (const ScancodeKey& Each : ScancodeKeys)
+    if (Each.Code == Code) return Each.Key;
+  return PcKey::None;
+}
+
+// The Unicode characters of UTF-8 text; malformed bytes are skipped.
+std::vector<char32_t> DecodeUtf8(const char* Text) {
+  std::vector<char32_t> Characters;
+  const auto* At = reinterpret_cast<const unsigned char*>(Text);
+  while (*At) {
+    int Extra = *At < 0x80 ? 0 : *At >= 0xF0 ? 3 : *At >= 0xE0 ? 2 : *At >= 0xC0 ? 1 : -1;
+    if (Extra < 0) {
+      ++At;
+      continue;
+    }
+    char32_t Character = Extra == 0 ? *At : *At & (0x3F >> Extra);
+    int Taken = 1;
+    for (; Taken <= Extra && (At[Taken] & 0xC0) == 0x80; ++Taken) Character = Character << 6 | (At[Taken] & 0x3F);
+    if (Taken == Extra + 1) Characters.push_back(Character);
+    At += Taken;
+  }
+  return Characters;
+}
+
+// The leak checker of the sanitizer build, where it is linked in.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
+// Runs Start with the leak checker looking away: the desktop's libraries (the
+// X and D-Bus clients, the sound servers' clients) keep what they allocate
+// while starting until the process ends, or are unloaded before it does.
+template <typename Function>
+auto StartLibraries(Function Start) {
+  if (__lsan_disable) __lsan_disable();
+  auto Result = Start();
+  if (__lsan_enable) __lsan_enable();
+  return Result;
+}
+
+// Seconds since local midnight now, from the wall clock (once, at start).
+double LocalSecondsOfDay() {
+  timespec Now;
+  clock_gettime(CLOCK_REALTIME, &Now);
+  tm Local;
+  localtime_r(&Now.tv_sec, &Local);
+  return Local.tm_hour * 3600.0 + Local.tm_min * 60.0 + Local.tm_sec + Now.tv_nsec / 1e9;
+}
+
+class WindowHost : public Host {
+ public:
+  ~WindowHost() override { Close(); }
+
+  // Opens the window, its renderer and the audio device; false with Error
+  // set when there is no window to be had.
+  bool Open(const Options& Settings, std::string* Error);
+
+  void Pump(bool Block) override;
+  uint32_t ReadTicks() override;
+  HostTimeOfDay TimeOfDay() override;
+  void SpeakerChanged() override;
+  void Finish(int Status) override;
+
+ private:
+  void Close();
+  void OpenAudio();
+  static void AudioCallback(void* User, Uint8* Stream, int Bytes);
+
+  // Moves every pending event into the platform, then acts on what they asked.
+  void TakeEvents();
+  void HandleEvent(const SDL_Event& Event);
+  void HandleKeyDown(const SDL_KeyboardEvent& Key);
+  void HandleText(const char* Utf8);
+  void ReleaseAllKeys();
+  // On layouts with AltGr, right Alt types characters instead of making Alt
+  // combinations.
+  void NoteKeymap() { RightAltIsAltGr = SDL_GetKeyFromScancode(SDL_SCANCODE_RALT) == SDLK_MODE; }
+  void StartPaste();
+  void FeedPaste();
+  uint16_t ShiftState() const;
+  bool CtrlHeld() const { return Held[SDL_SCANCODE_LCTRL] || Held[SDL_SCANCODE_RCTRL]; }
+  bool ShiftHeld() const { return Held[SDL_SCANCODE_LSHIFT] || Held[SDL_SCANCODE_RSHIFT]; }
+  // Alt for combinations: left Alt, and right Alt unless it is AltGr.
+  bool AltHeld() const { return Held[SDL_SCANCODE_LALT] || (Held[SDL_SCANCODE_RALT] && !RightAltIsAltGr); }
+  // Ends the program as Alt-X does, or lets the exit handler's wait go on.
+  void ActOnEndRequest();
+
+  // Waits for an event until Deadline (at most LongestWaitMs); takes it.
+  void WaitUntil(Clock::time_point Deadline);
+  bool FrameWanted() const;
+  // Presents a changed frame unless the last one is too recent.
+  void PresentIfDue();
+  void Present();
+
+  double SecondsOfDay() const;
+  uint32_t TicksNow() const;
+  Clock::time_point NextTickAt() const;
+
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Texture = nullptr;
+  int TextureWidth = 0, TextureHeight = 0;
+  std::vector<uint32_t> Pixels;
+  uint32_t ShownGeneration = 0;
+  uint8_t ShownPalette[17] = {};  // the sixteen registers and the border of the frame on screen
+  bool WindowStale = true;        // exposed, resized, or never drawn
+  Clock::time_point NextFrameAt;
+
+  Clock::time_point StartClock;
+  double StartSecondsOfDay = 0;
+  uint32_t LastTicks = 0xFFFFFFFF;
+
+  bool Held[SDL_NUM_SCANCODES] = {};
+  bool RightAltIsAltGr = false;
+  bool InsertToggled = false;
+  uint16_t ReportedShift = 0;
+  std::deque<uint16_t> Paste;
+  bool QuitRequested = false;
+  bool Finished = false;
+
+  SDL_AudioDeviceID Audio = 0;
+  std::optional<SpeakerTone> Tone;        // used by the audio thread only
+  std::atomic<bool> ToneSounding{false};  // what the speaker does, for the audio thread
+  std::atomic<double> ToneHz{0};
+};
+
+bool WindowHost::Open(const Options& Settings, std::string* Error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours only set a flag
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Only a desktop's display will do, not SDL's stand-ins without a screen
+  // (unless SDL_VIDEODRIVER asks for one).
+  std::string Drivers;
+  if (const char* X = std::getenv("DISPLAY"); X && *X) Drivers = "x11";
+  if (const char* Wayland = std::getenv("WAYLAND_DISPLAY"); Wayland && *Wayland)
+    Drivers += Drivers.empty() ? "wayland" : ",wayland";
+  const char* Requested = std::getenv("SDL_VIDEODRIVER");
+  if (Drivers.empty() && !(Requested && *Requested)) {
+    *Error = "no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set); use --terminal or --keys";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, Drivers.c_str());  // the environment's SDL_VIDEODRIVER wins
+  if (StartLibraries([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
+    *Error = std::string("cannot reach the display (") + SDL_GetError() + "); use --terminal or --keys";
+    return false;
+  }
+  int Scale = Settings.Scale;
+  if (Scale == 0) {
+    // Twice the picture where the desktop has room for it, window frame included.
+    SDL_Rect Usable;
+    Scale = SDL_GetDisplayUsableBounds(0, &Usable) == 0 && Usable.w >= 2 * GraphicsWidth &&
+                    Usable.h >= 2 * GraphicsHeight + 40
+                ? 2
+                : 1;
+  }
+  Uint32 Flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (Settings.Fullscreen) Flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GraphicsWidth * Scale,
+                            GraphicsHeight * Scale, Flags);
+  if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (Window && !Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  if (!Renderer) {
+    *Error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    Close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(Window, GraphicsWidth / 2, GraphicsHeight / 2);
+  // Only keys, text and the window's own events wake the host.
+  for (Uint32 Type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
+                      SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
+    SDL_EventState(Type, SDL_IGNORE);
+  NoteKeymap();
+  SDL_StartTextInput();
+  OpenAudio();
+
+  struct sigaction Action = {};
+  Action.sa_handler = OnEndSignal;
+  sigemptyset(&Action.sa_mask);
+  for (int Signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(Signal, &Action, nullptr);
+
+  StartClock = Clock::now();
+  StartSecondsOfDay = LocalSecondsOfDay();
+  NextFrameAt = StartClock;
+  return true;
+}
+
+void WindowHost::OpenAudio() {
+  // No audio device is no error: the program then runs silent.
+  if (StartLibraries([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return;
+  SDL_AudioSpec Wanted = {}, Got = {};
+  Wanted.freq = AudioRate;
+  Wanted.format = AUDIO_F32SYS;
+  Wanted.channels = 1;
+  Wanted.samples = AudioBufferSamples;
+  Wanted.callback = AudioCallback;
+  Wanted.userdata = this;
+  Tone.emplace(AudioRate);
+  Audio =
+      StartLibraries([&] { return SDL_OpenAudioDevice(nullptr, 0, &Wanted, &Got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE); });
+  if (Audio == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  if (Got.freq != AudioRate) Tone.emplace(Got.freq);
+  SDL_PauseAudioDevice(Audio, 0);
+}
+
+void WindowHost::AudioCallback(void* User, Uint8* Stream, int Bytes) {
+  auto* Self = static_cast<WindowHost*>(User);
+  Self->Tone->Set(Self->ToneSounding.load(std::memory_order_relaxed), Self->ToneHz.load(std::memory_order_relaxed));
+  Self->Tone->Render(reinterpret_cast<float*>(Stream), Bytes / static_cast<int>(sizeof(float)));
+}
+
+void WindowHost::Close() {
+  if (Audio) SDL_CloseAudioDevice(Audio);
+  Audio = 0;
+  if (Texture) SDL_DestroyTexture(Texture);
+  Texture = nullptr;
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  Renderer = nullptr;
+  if (Window) SDL_DestroyWindow(Window);
+  Window = nullptr;
+  // SDL_Quit is left to the process's end, which follows at once: it would
+  // unload the desktop's libraries while their own allocations still stand.
+}
+
+void WindowHost::Finish(int) {
+  if (Finished) return;
+  Finished = true;
+  Close();
+}
+
+void WindowHost::SpeakerChanged() {
+  ToneHz.store(SpeakerFrequencyHz(), std::memory_order_relaxed);
+  ToneSounding.store(SpeakerSounding(), std::memory_order_relaxed);
+}
+
+double WindowHost::SecondsOfDay() const {
+  return StartSecondsOfDay + std::chrono::duration<double>(Clock::now() - StartClock).count();
+}
+
+uint32_t WindowHost::TicksNow() const { return static_cast<uint64_t>(SecondsOfDay() * TickHz) % TicksPerDay; }
+
+Clock::time_point WindowHost::NextTickAt() const {
+  double Seconds = SecondsOfDay();
+  double Next = (std::floor(Seconds * TickHz) + 1) / TickHz;
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(Next - Seconds));
+}
+
+HostTimeOfDay WindowHost::TimeOfDay() {
+  auto Hundredths = static_cast<uint64_t>(SecondsOfDay() * 100) % (24 * 3600 * 100);
+  auto Seconds = static_cast<uint32_t>(Hundredths / 100);
+  return {static_cast<uint8_t>(Seconds / 3600), static_cast<uint8_t>(Seconds / 60 % 60),
+          static_cast<uint8_t>(Seconds % 60), static_cast<uint8_t>(Hundredths % 100)};
+}
+
+void WindowHost::Pump(bool Block) {
+  for (;;) {
+    TakeEvents();
+    PresentIfDue();
+    if (!Block || KeyboardCount() > 0) return;
+    WaitUntil(FrameWanted() ? NextFrameAt : Clock::now() + std::chrono::milliseconds(LongestWaitMs));
+  }
+}
+
+uint32_t WindowHost::ReadTicks() {
+  TakeEvents();
+  uint32_t Now = TicksNow();
+  // The count has not moved since the program last looked: sleep until it
+  // does, or until a key or a change of the shift keys comes.
+  uint16_t Shift = ReportedShift;
+  while (Now == LastTicks && KeyboardCount() == 0 && ReportedShift == Shift) {
+    PresentIfDue();
+    Clock::time_point Deadline = NextTickAt();
+    if (FrameWanted()) Deadline = std::min(Deadline, NextFrameAt);
+    WaitUntil(Deadline);
+    TakeEvents();
+    Now = TicksNow();
+  }
+  PresentIfDue();
+  LastTicks = Now;
+  return Now;
+}
+
+void WindowHost::WaitUntil(Clock::time_point Deadline) {
+  auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - Clock::now()).count();
+  int Timeout = static_cast<int>(std::clamp<long long>(Left, 1, LongestWaitMs));
+  SDL_Event Event;
+  if (SDL_WaitEventTimeout(&Event, Timeout)) HandleEvent(Event);
+}
+
+void WindowHost::TakeEvents() {
+  SDL_Event Event;
+  while (SDL_PollEvent(&Event)) HandleEvent(Event);
+  FeedPaste();
+  ReportedShift = ShiftState();
+  KeyboardSetShiftState(ReportedShift);
+  ActOnEndRequest();
+}
+
+void WindowHost::ActOnEndRequest() {
+  if (!EndSignalled && !QuitRequested) return;
+  EndSignalled = 0;
+  QuitRequested = false;
+  // Nothing of ours with a destructor is live here: ending unwinds past it.
+  if (CpuRunning()) EndProgram(0);
+  // The program has stopped and its exit handler waits for a key on its
+  // message screen: give it one, so that it goes on to the end.
+  KeyboardPush(EscKeystroke);
+}
+
+void WindowHost::HandleEvent(const SDL_Event& Event) {
+  switch (Event.type) {
+    case SDL_QUIT:
+      QuitRequested = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(Event.key);
+      break;
+    case SDL_KEYUP:
+      Held[Event.key.keysym.scancode] = false;
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(Event.text.text);
+      break;
+    case SDL_WINDOWEVENT:
+      if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
+      WindowStale = true;  // exposed, resized, shown: draw again
+      break;
+    case SDL_KEYMAPCHANGED:
+      NoteKeymap();
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      WindowStale = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // The texture went with the device: make it again.
+      if (Texture) SDL_DestroyTexture(Texture);
+      Texture = nullptr;
+      WindowStale = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& Key) {
+  SDL_Scancode Code = Key.keysym.scancode;
+  Held[Code] = true;
+  bool Shift = ShiftHeld(), Ctrl = CtrlHeld(), Alt = AltHeld();
+  if ((Code == SDL_SCANCODE_RETURN || Code == SDL_SCANCODE_KP_ENTER) && Alt && !Ctrl) {
+    if (!Key.repeat) {
+      bool Full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      WindowStale = true;
+    }
+    return;
+  }
+  if (Key.keysym.sym == SDLK_v && Ctrl && Shift && !Alt) {
+    if (!Key.repeat) StartPaste();
+    return;
+  }
+  bool NumLock = SDL_GetModState() & KMOD_NUM;
+  PcKey Pressed = KeyAt(Code);
+  // The BIOS flips its Insert flag on the Ins keystroke.
+  if (!Key.repeat && (Pressed == PcKey::Insert || (Pressed == PcKey::Keypad0 && NumLock == Shift)))
+    InsertToggled = !InsertToggled;
+  if (uint16_t Keystroke = BiosKeystroke(Pressed, {Shift, Ctrl, Alt, NumLock})) KeyboardPush(Keystroke);
+}
+
+void WindowHost::HandleText(const char* Utf8) {
+  // A Ctrl or Alt combination was typed from the key's position already.
+  if (CtrlHeld() || AltHeld()) return;
+  for (char32_t Character : DecodeUtf8(Utf8)) {
+    int Code = Cp437FromUnicode(Character);
+    if (Code >= 0x20) KeyboardPush(TextKeystroke(static_cast<uint8_t>(Code)));
+  }
+}
+
+void WindowHost::ReleaseAllKeys() {
+  // The key-ups of keys let go elsewhere never come to us.
+  std::fill(std::begin(Held), std::end(Held), false);
+  SDL_ResetKeyboard();
+}
+
+void WindowHost::StartPaste() {
+  char* Text = SDL_GetClipboardText();
+  if (!Text) return;
+  bool AfterCarriageReturn = false;
+  for (char32_t Character : DecodeUtf8(Text)) {
+    if (Character == '\n' && AfterCarriageReturn) {
+      AfterCarriageReturn = false;
+      continue;  // CR LF is one line end
+    }
+    AfterCarriageReturn = Character == '\r';
+    if (Character == '\r' || Character == '\n') {
+      Paste.push_back(EnterKeystroke);
+    } else if (Character == '\t') {
+      Paste.push_back(TabKeystroke);
+    } else if (int Code = Cp437FromUnicode(Character); Code >= 0x20) {
+      Paste.push_back(TextKeystroke(static_cast<uint8_t>(Code)));
+    }
+  }
+  SDL_free(Text);
+}
+
+void WindowHost::FeedPaste() {
+  // A few at a time, so that the buffer keeps room and never overflows.
+  while (!Paste.empty() && KeyboardCount() < PasteDepth) {
+    KeyboardPush(Paste.front());
+    Paste.pop_front();
+  }
+}
+
+uint16_t WindowHost::ShiftState() const {
+  SDL_Keymod Locks = SDL_GetModState();
+  uint16_t State = 0;
+  if (Held[SDL_SCANCODE_RSHIFT]) State |= RightShiftDown;
+  if (Held[SDL_SCANCODE_LSHIFT]) State |= LeftShiftDown;
+  if (Held[SDL_SCANCODE_LCTRL]) State |= CtrlDown | LeftCtrlHeld;
+  if (Held[SDL_SCANCODE_RCTRL]) State |= CtrlDown | RightCtrlHeld;
+  if (Held[SDL_SCANCODE_LALT]) State |= AltDown | LeftAltHeld;
+  if (Held[SDL_SCANCODE_RALT]) State |= AltDown | RightAltHeld;
+  if (Locks & KMOD_SCROLL) State |= ScrollLockOn;
+  if (Locks & KMOD_NUM) State |= NumLockOn;
+  if (Locks & KMOD_CAPS) State |= CapsLockOn;
+  if (InsertToggled) State |= InsertOn;
+  if (Held[SDL_SCANCODE_SCROLLLOCK]) State |= ScrollLockHeld;
+  if (Held[SDL_SCANCODE_NUMLOCKCLEAR]) State |= NumLockHeld;
+  if (Held[SDL_SCANCODE_CAPSLOCK]) State |= CapsLockHeld;
+  // SysRq is Alt with Print Screen on the enhanced keyboard.
+  if (Held[SDL_SCANCODE_SYSREQ] || (Held[SDL_SCANCODE_PRINTSCREEN] && (State & AltDown))) State |= SysRqHeld;
+  return State;
+}
+
+bool WindowHost::FrameWanted() const {
+  return WindowStale || Display.Generation != ShownGeneration || std::memcmp(ShownPalette, Display.Palette, 16) != 0 ||
+         ShownPalette[16] != Display.Border;
+}
+
+void WindowHost::PresentIfDue() {
+  if (!FrameWanted()) return;
+  Clock::time_point Now = Clock::now();
+  if (Now < NextFrameAt) return;  // the wait that follows ends in time for it
+  Present();
+  NextFrameAt = Now + FrameInterval;
+}
+
+void WindowHost::Present() {
+  int Width, Height;
+  DisplayPictureSize(Display, &Width, &Height);
+  if (!Texture || Width != TextureWidth || Height != TextureHeight) {
+    if (Texture) SDL_DestroyTexture(Texture);
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+    TextureWidth = Width;
+    TextureHeight = Height;
+  }
+  Pixels.resize(static_cast<size_t>(Width) * Height);
+  DisplayRender(Display, Pixels.data());
+  ShownGeneration = Display.Generation;
+  std::memcpy(ShownPalette, Display.Palette, 16);
+  ShownPalette[16] = Display.Border;
+  WindowStale = false;
+  if (!Texture) return;
+  SDL_UpdateTexture(Texture, nullptr, Pixels.data(), Width * static_cast<int>(sizeof(uint32_t)));
+
+  // The largest whole multiple of the picture that fits the window's pixels,
+  // centred on the border colour; a window smaller than the picture shrinks it.
+  int OutWidth, OutHeight;
+  SDL_GetRendererOutputSize(Renderer, &OutWidth, &OutHeight);
+  int Scale = std::min(OutWidth / Width, OutHeight / Height);
+  SDL_Rect Target;
+  if (Scale >= 1) {
+    Target = {0, 0, Width * Scale, Height * Scale};
+  } else if (OutWidth * Height < OutHeight * Width) {
+    Target = {0, 0, OutWidth, OutWidth * Height / Width};
+  } else {
+    Target = {0, 0, OutHeight * Width / Height, OutHeight};
+  }
+  Target.x = (OutWidth - Target.w) / 2;
+  Target.y = (OutHeight - Target.h) / 2;
+  uint32_t Border = EgaToRgb(Display.Border);
+  SDL_SetRenderDrawColor(Renderer, Border >> 16 & 0xFF, Border >> 8 & 0xFF, Border & 0xFF, 0xFF);
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Texture, nullptr, &Target);
+  SDL_RenderPresent(Renderer);
+}
+
+}  // namespace
+
+std::unique_ptr<Host> CreateWindowHost(const Options& Settings, std::string* Error) {
+  auto Created = std::make_unique<WindowHost>();
+  if (!Created->Open(Settings, Error)) return nullptr;
+  return Created;
+}

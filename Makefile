@@ -1,7 +1,7 @@
 # Two entry points for a fresh Debian 12 machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps release debug
+.PHONY: run test deps release debug fuzz
 
 deps:
 	sh scripts/install-deps
@@ -14,9 +14,22 @@ debug: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
+# The entry fuzzer built with clang, and a short run of it from the seed
+# corpus, with a fixed seed. Units it finds go to build/fuzz/found, a failing
+# input to build/fuzz/crash-*; a finding fails the target.
+FUZZ_RUNS ?= 20000
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERIDOX_FUZZ=ON \
+	  -DMERIDOX_WINDOW_HOST=OFF -DMERIDOX_TERMINAL_HOST=OFF
+	cmake --build build/fuzz -j $(JOBS) --target entry-fuzzer
+	rm -rf build/fuzz/found && mkdir -p build/fuzz/found
+	./build/fuzz/entry-fuzzer -runs=$(FUZZ_RUNS) -seed=1 -dict=fuzz/entry.dict -artifact_prefix=build/fuzz/ \
+	  build/fuzz/found fuzz/corpus
+
 run: release
 	./build/release/meridox $(ARGS)
 
 test: release debug
 	ctest --preset release
 	ctest --preset debug
+	$(MAKE) fuzz

@@ -15,7 +15,7 @@ namespace {
 
 // Columns of the value area: the editor types in 43..66 and the cursor never
 // goes further right than 66; only 43..65 take a shifted character.
-constexpr int16_t FirstValueColumn = 43, LastTypingColumn = 65, LastCursorColumn = 66;
+constexpr int16_t FirstValueColumn = 43, LastTypingColumn = 65;
 
 // Scan codes of the keys the window acts on.
 constexpr uint8_t ScanF1 = 0x3B, ScanF12 = 0x86, ScanAltX = 0x2D, ScanUp = 0x48, ScanDown = 0x50,

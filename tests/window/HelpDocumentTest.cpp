@@ -1,0 +1,292 @@
+// The help document in-process: its build, the viewer's paging and closing
+// keys, and the writing of MERIDOX.DOC with its failures.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "app/ExitHandler.h"
+#include "app/MainMenu.h"
+#include "console/Furniture.h"
+#include "engine/EntryReader.h"
+#include "platform/Cpu.h"
+#include "platform/Display.h"
+#include "support/RunMeridox.h"
+#include "support/TestHost.h"
+#include "window/HelpFixture.h"
+#include "window/HelpText.h"
+
+namespace {
+
+const std::set<int> BlankLines = {1,  15,  29,  35,  45,  47,  52,  56,  61,  67,  78,  86, 91,
+                                  96, 101, 108, 123, 128, 143, 151, 163, 172, 178, 189, 191};
+const int HeadingLines[5] = {16, 68, 79, 144, 190};
+const int TermLabelLines[15] = {48, 53, 57, 62, 87, 92, 97, 102, 109, 124, 129, 152, 164, 173, 179};
+
+std::string Padded(const char* Text) { return std::string(Text) + std::string(77 - std::string(Text).size(), ' '); }
+
+std::vector<std::string> DirectoryEntries(const std::string& Path) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Path)) Names.push_back(Entry.path().filename());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+// Runs the test's procedures with the current directory moved to Path.
+struct InDirectory {
+  std::filesystem::path Previous = std::filesystem::current_path();
+  explicit InDirectory(const std::string& Path) { std::filesystem::current_path(Path); }
+  ~InDirectory() { std::filesystem::current_path(Previous); }
+};
+
+// Keystrokes as the BIOS delivers them: scan code << 8 | character.
+constexpr uint16_t KeySpace = 0x3920, KeyUp = 0x48E0, KeyDown = 0x50E0, KeyPgUp = 0x49E0, KeyPgDn = 0x51E0,
+                   KeyHome = 0x47E0, KeyEnd = 0x4FE0, KeyPadUp = 0x4800, KeyPadPgDn = 0x5100, KeyEsc = 0x011B;
+
+// A test host with the document built and the viewer on line Top.
+TestHost& ViewerAt(int16_t Top) {
+  TestHost& Host = UseTestHost();
+  BuiltHelpLines();
+  HelpTopLine = Top;
+  EntryChanged = false;
+  return Host;
+}
+
+TEST(HelpDocumentTest, BuildPutsTextsBlankLinesHeadingsAndLabelsInPlace) {
+  auto Lines = BuiltHelpLines();
+  ASSERT_EQ(Lines.size(), 192u);
+  for (int Line = 0; Line < 192; ++Line) EXPECT_EQ(Lines[Line].size(), 77u) << "line " << Line;
+  for (int Line : BlankLines) EXPECT_EQ(Lines[Line], std::string(77, ' ')) << "line " << Line;
+  for (int h = 0; h < 5; ++h) EXPECT_EQ(Lines[HeadingLines[h]], Padded(HelpHeading[h])) << "heading " << h;
+  for (int t = 0; t < 15; ++t) EXPECT_EQ(Lines[TermLabelLines[t]], Padded(HelpTermLabel[t])) << "label " << t;
+  // Every other line is the next help text, in order.
+  std::set<int> Inserted(BlankLines);
+  Inserted.insert(std::begin(HeadingLines), std::end(HeadingLines));
+  Inserted.insert(std::begin(TermLabelLines), std::end(TermLabelLines));
+  int Text = 0;
+  for (int Line = 0; Line < 192; ++Line)
+    if (!Inserted.count(Line)) {
+      ASSERT_LT(Text, 147) << "line " << Line;
+      EXPECT_EQ(Lines[Line], Padded(HelpText[Text])) << "line " << Line << " should be help text " << Text;
+      ++Text;
+    }
+  EXPECT_EQ(Text, 147);
+  struct Landmark {
+    int Line, Text;
+  } Landmarks[] = {{0, 0}, {2, 1}, {17, 14}, {46, 40}, {69, 53}, {130, 98}, {180, 138}, {188, 146}};
+  for (const auto& L : Landmarks) EXPECT_EQ(Lines[L.Line], Padded(HelpText[L.Text])) << "line " << L.Line;
+}
+
+TEST(HelpDocumentTest, HighlightedLinesAreTheTitleTheSectionTitleAndEveryInsertedLine) {
+  auto Lines = BuiltHelpLines();
+  std::set<int> Expected = {0, 46};
+  for (int Line = 0; Line < 192; ++Line) {
+    for (const char* Heading : HelpHeading)
+      if (Lines[Line] == Padded(Heading)) Expected.insert(Line);
+    for (const char* Label : HelpTermLabel)
+      if (Lines[Line] == Padded(Label)) Expected.insert(Line);
+  }
+  std::set<int> Listed(std::begin(HighlightedHelpLines), std::end(HighlightedHelpLines));
+  EXPECT_EQ(Listed.size(), 22u) << "no line listed twice";
+  EXPECT_EQ(Listed, Expected);
+}
+
+TEST(HelpViewerTest, PagingKeysMoveTheTopLine) {
+  struct Case {
+    int16_t Top;
+    std::vector<uint16_t> Keys;
+    int16_t After;
+  } Cases[] = {
+      {0, {KeySpace}, 26},
+      {164, {KeySpace}, 0},    // Space from the last page starts again
+      {163, {KeySpace}, 164},  // 189 is clamped, not wrapped
+      {0, std::vector<uint16_t>(7, KeySpace), 164},
+      {0, std::vector<uint16_t>(8, KeySpace), 0},
+      {5, {KeyUp}, 4},
+      {5, {KeyDown}, 6},
+      {0, {KeyUp}, 0},
+      {164, {KeyDown}, 164},
+      {10, {KeyPgUp}, 0},
+      {30, {KeyPgUp}, 4},
+      {30, {KeyPgDn}, 56},
+      {164, {KeyPgDn}, 164},
+      {150, {KeyPgDn}, 164},
+      {100, {KeyHome}, 0},
+      {0, {KeyEnd}, 164},
+      {7, {KeyPadUp}, 6},  // the keypad's keys with Num Lock off
+      {7, {KeyPadPgDn}, 33},
+  };
+  for (const auto& C : Cases) {
+    TestHost& Host = ViewerAt(C.Top);
+    Host.Keys.assign(C.Keys.begin(), C.Keys.end());
+    Host.Keys.push_back(KeyEsc);
+    HelpViewer();
+    EXPECT_EQ(HelpTopLine, C.After) << "from " << C.Top << ", " << C.Keys.size() << " keys";
+    EXPECT_TRUE(Host.Keys.empty());
+  }
+}
+
+TEST(HelpViewerTest, AnyOtherKeyClosesItAndMarksTheMainScreenStale) {
+  struct Case {
+    uint16_t Key;
+    uint16_t Held;
+    const char* Name;
+  } Cases[] = {
+      {KeyEsc, 0, "Esc"},      {0x1C0D, 0, "Enter"},      {0x4BE0, 0, "Left"},        {0x4DE0, 0, "Right"},
+      {0x3B00, 0, "F1"},       {0x2D00, 0, "Alt-X"},      {0x2D78, 0, "x"},           {0x1265, 0, "e"},
+      {0x4838, 0, "keypad 8"}, {0, 0x0404, "right Ctrl"}, {0, 0x0001, "right Shift"},
+  };
+  for (const auto& C : Cases) {
+    TestHost& Host = ViewerAt(40);
+    BackgroundColour = 5;
+    MainScreenStale = false;
+    // A typed key is followed by an Esc that only a viewer left open takes.
+    // (A held key's 1Fh comes in behind any typed key, so it goes alone.)
+    if (C.Key) Host.Keys = {C.Key, KeyEsc};
+    Host.HeldShift = C.Held;
+    HelpViewer();
+    EXPECT_EQ(Host.Keys.size(), C.Key ? 1u : 0u) << C.Name << " did not close the viewer";
+    EXPECT_TRUE(MainScreenStale) << C.Name;
+    EXPECT_EQ(HelpTopLine, 40) << C.Name;
+    EXPECT_EQ(Display.Palette[0], BackgroundPalette[5]) << "colour 0 shows the background";
+  }
+  BackgroundColour = 10;
+}
+
+TEST(HelpViewerTest, LeftControlAloneDoesNotCloseIt) {
+  TestHost& Host = ViewerAt(0);
+  Host.HeldShift = 0x0104;
+  Host.Keys = {KeyDown, KeyEsc};
+  HelpViewer();
+  EXPECT_EQ(HelpTopLine, 1) << "Down was still taken as the viewer's own key";
+}
+
+// WriteHelpFile with the document built and Clusters free, in Directory.
+void WriteWithFreeClusters(const std::string& Directory, long Clusters) {
+  UseTestHost();
+  BuiltHelpLines();
+  Machine.FreeClustersOverride = Clusters;
+  InDirectory Here(Directory);
+  WriteHelpFile();
+}
+
+TEST(HelpFileTest, ThirtyOneFreeClustersOrFewerWriteNothingAndShowNothing) {
+  struct Case {
+    long Clusters;
+    bool Written;
+  } Cases[] = {{0, false}, {1, false}, {31, false}, {32, true}, {65535, true}};
+  for (const auto& C : Cases) {
+    TemporaryDirectory Directory;
+    UseTestHost();
+    std::string Before = ScreenText(Display);
+    WriteWithFreeClusters(Directory.Path, C.Clusters);
+    std::string After = ScreenText(Display);
+    if (C.Written) {
+      EXPECT_EQ(DirectoryEntries(Directory.Path), std::vector<std::string>{"MERIDOX.DOC"}) << C.Clusters;
+      EXPECT_TRUE(FileBytes(Directory.Path + "/MERIDOX.DOC") == ExpectedHelpFile(BuiltHelpLines()))
+          << "the whole document";
+      EXPECT_NE(After.find(" Saved MERIDOX.DOC "), std::string::npos);
+    } else {
+      EXPECT_TRUE(DirectoryEntries(Directory.Path).empty()) << C.Clusters;
+      EXPECT_TRUE(After == Before) << "the screen changed with " << C.Clusters;
+    }
+  }
+}
+
+TEST(HelpFileTest, ADirectoryThatCannotTakeTheFileGetsNothing) {
+  // Every name the scratch file may take is in use, as directories; a stale
+  // scratch file of an earlier save only moves the save to the next name.
+  const char* const ScratchNames[] = {"MERIDOX.$$$", "MERIDOX.$$1", "MERIDOX.$$2", "MERIDOX.$$3", "MERIDOX.$$4",
+                                      "MERIDOX.$$5", "MERIDOX.$$6", "MERIDOX.$$7", "MERIDOX.$$8", "MERIDOX.$$9"};
+  {
+    TemporaryDirectory Directory;
+    for (const char* Name : ScratchNames) std::filesystem::create_directory(Directory.Path + "/" + Name);
+    WriteWithFreeClusters(Directory.Path, -1);
+    EXPECT_EQ(DirectoryEntries(Directory.Path).size(), 10u) << "no MERIDOX.DOC";
+    EXPECT_EQ(ScreenText(Display).find("Saved"), std::string::npos);
+  }
+  {
+    TemporaryDirectory Directory;
+    PutFile(Directory.Path + "/MERIDOX.$$$", "a save cut short");
+    WriteWithFreeClusters(Directory.Path, -1);
+    EXPECT_EQ(DirectoryEntries(Directory.Path), (std::vector<std::string>{"MERIDOX.$$$", "MERIDOX.DOC"}));
+    EXPECT_EQ(FileBytes(Directory.Path + "/MERIDOX.$$$"), "a save cut short");
+    EXPECT_TRUE(FileBytes(Directory.Path + "/MERIDOX.DOC") == ExpectedHelpFile(BuiltHelpLines()))
+        << "the whole document";
+  }
+  {
+    TemporaryDirectory Directory;  // MERIDOX.DOC is a directory: it cannot be replaced
+    std::filesystem::create_directory(Directory.Path + "/MERIDOX.DOC");
+    PutFile(Directory.Path + "/MERIDOX.DOC/inside", "kept");
+    WriteWithFreeClusters(Directory.Path, -1);
+    EXPECT_EQ(DirectoryEntries(Directory.Path), std::vector<std::string>{"MERIDOX.DOC"}) << "the scratch file went";
+    EXPECT_EQ(FileBytes(Directory.Path + "/MERIDOX.DOC/inside"), "kept");
+    EXPECT_EQ(ScreenText(Display).find("Saved"), std::string::npos);
+  }
+}
+
+TEST(HelpFileTest, AReadOnlyDirectoryGetsNothing) {
+  TemporaryDirectory Directory;
+  chmod(Directory.Path.c_str(), 0555);
+  // In a child that is not root (root writes anywhere): exit status 0 when
+  // the save went by without a file or a message.
+  pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+    WriteWithFreeClusters(Directory.Path, -1);
+    bool Shown = ScreenText(Display).find("Saved") != std::string::npos;
+    _exit(Shown ? 1 : 0);
+  }
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_TRUE(DirectoryEntries(Directory.Path).empty());
+  chmod(Directory.Path.c_str(), 0755);
+}
+
+TEST(HelpFileTest, AFailedWriteKeepsTheOldFileAndEndsWithRunTimeError101) {
+  TemporaryDirectory Directory;
+  PutFile(Directory.Path + "/MERIDOX.DOC", "the file of an earlier save\r\n");
+  UseTestHost();
+  BuiltHelpLines();
+  InDirectory Here(Directory.Path);
+  // The process may write files of 4,000 bytes at most; a longer write fails
+  // (EFBIG) instead of raising SIGXFSZ.
+  rlimit Previous;
+  getrlimit(RLIMIT_FSIZE, &Previous);
+  rlimit Small = {4000, Previous.rlim_max};
+  auto PreviousSignal = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &Small);
+  ExitCode = 0;
+  CpuStop Stop = CpuRun(WriteHelpFile);
+  setrlimit(RLIMIT_FSIZE, &Previous);
+  signal(SIGXFSZ, PreviousSignal);
+  EXPECT_FALSE(Stop.Fault);
+  EXPECT_EQ(ExitCode, 101) << "disk write error";
+  EXPECT_TRUE(FaultAddressKnown);
+  EXPECT_EQ(DirectoryEntries(Directory.Path), std::vector<std::string>{"MERIDOX.DOC"}) << "the scratch file went";
+  EXPECT_EQ(FileBytes(Directory.Path + "/MERIDOX.DOC"), "the file of an earlier save\r\n");
+  EXPECT_EQ(ScreenText(Display).find("Saved"), std::string::npos);
+  ExitCode = 0;
+  FaultAddressKnown = false;
+}
+
+TEST(HelpFileTest, WritingAgainGivesTheSameFile) {
+  TemporaryDirectory Directory;
+  WriteWithFreeClusters(Directory.Path, -1);
+  std::string First = FileBytes(Directory.Path + "/MERIDOX.DOC");
+  PutFile(Directory.Path + "/MERIDOX.DOC", "changed since");
+  WriteWithFreeClusters(Directory.Path, -1);
+  EXPECT_TRUE(FileBytes(Directory.Path + "/MERIDOX.DOC") == First);
+  EXPECT_TRUE(First == ExpectedHelpFile(BuiltHelpLines()));
+}
+
+}  // namespace

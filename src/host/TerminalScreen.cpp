@@ -245,23 +245,43 @@ void TerminalScreen::SetSize(int Columns, int Rows) {
   NoticeShown = false;
 }
 
-const TerminalCell& TerminalScreen::CellOf(const DisplayState& State, int Column, int Row) {
-  Recognised& Picture = Pictures[static_cast<size_t>(Row) * TextColumns + Column];
-  if (State.Mode == GraphicsMode) {
-    uint8_t Bytes[4][TextCellHeight];
-    for (int Plane = 0; Plane < 4; ++Plane)
-      for (int Line = 0; Line < TextCellHeight; ++Line)
-        Bytes[Plane][Line] = State.Planes[Plane][(Row * TextCellHeight + Line) * BytesPerLine + Column];
-    if (Picture.Valid && std::memcmp(Bytes, Picture.Bytes, sizeof Bytes) == 0) return Picture.Cell;
-    std::memcpy(Picture.Bytes, Bytes, sizeof Bytes);
-  } else {
-    uint16_t TextCell = static_cast<uint16_t>(State.Cells[Row][Column][0] | State.Cells[Row][Column][1] << 8);
-    if (Picture.Valid && Picture.TextCell == TextCell) return Picture.Cell;
-    Picture.TextCell = TextCell;
+void TerminalScreen::FindChanges(const DisplayState& State, int Rows, bool Everything) {
+  size_t Count = static_cast<size_t>(TextColumns) * Rows;
+  Content.resize(Count);
+  Changed.assign(Count, Everything);
+  constexpr size_t PlaneSpan = static_cast<size_t>(GraphicsHeight) * BytesPerLine;
+  bool Graphics = State.Mode == GraphicsMode;
+  size_t Size = Graphics ? 4 * PlaneSpan : sizeof State.Cells;
+  if (Picture.size() != Size) {
+    Picture.assign(Size, 0);
+    Changed.assign(Count, true);
   }
-  Picture.Cell = TerminalCellAt(State, Column, Row);
-  Picture.Valid = true;
-  return Picture.Cell;
+  // Compare line by line (a cheap memcmp each), then byte by byte only in
+  // the lines that changed: waiting for a key changes a few cells a tick.
+  if (Graphics) {
+    for (int Plane = 0; Plane < 4; ++Plane) {
+      uint8_t* Before = &Picture[Plane * PlaneSpan];
+      const uint8_t* Now = State.Planes[Plane];
+      if (std::memcmp(Before, Now, PlaneSpan) == 0) continue;
+      for (int Line = 0; Line < Rows * TextCellHeight; ++Line) {
+        size_t Offset = static_cast<size_t>(Line) * BytesPerLine;
+        if (std::memcmp(Before + Offset, Now + Offset, BytesPerLine) == 0) continue;
+        for (int Column = 0; Column < TextColumns; ++Column)
+          if (Before[Offset + Column] != Now[Offset + Column])
+            Changed[static_cast<size_t>(Line / TextCellHeight) * TextColumns + Column] = true;
+        std::memcpy(Before + Offset, Now + Offset, BytesPerLine);
+      }
+    }
+  } else {
+    uint8_t* Before = Picture.data();
+    const uint8_t* Now = &State.Cells[0][0][0];
+    for (size_t Cell = 0; Cell < Count; ++Cell)
+      if (Before[2 * Cell] != Now[2 * Cell] || Before[2 * Cell + 1] != Now[2 * Cell + 1]) Changed[Cell] = true;
+    std::memcpy(Before, Now, Size);
+  }
+  for (size_t Cell = 0; Cell < Count; ++Cell)
+    if (Changed[Cell])
+      Content[Cell] = TerminalCellAt(State, static_cast<int>(Cell % TextColumns), static_cast<int>(Cell / TextColumns));
 }
 
 void TerminalScreen::Select(std::string* Out, uint32_t Foreground, uint32_t Background, bool Underline) {
@@ -302,18 +322,14 @@ std::string TerminalScreen::Update(const DisplayState& State) {
     Full = true;  // the grid is drawn afresh once the terminal is large enough
     return Out;
   }
-  uint8_t Mode = State.Mode;
-  if (Mode != LastMode || Rows != GridRows || std::memcmp(State.Palette, LastPalette, sizeof LastPalette) != 0 ||
-      State.Border != LastBorder) {
-    // A new mode or palette: every cell is recognised and drawn again.
-    if (Mode != LastMode || std::memcmp(State.Palette, LastPalette, sizeof LastPalette) != 0)
-      Pictures.assign(static_cast<size_t>(TextColumns) * TextRowsMax, Recognised());
-    if (Rows != GridRows || State.Border != LastBorder) Full = true;
-    LastMode = Mode;
-    std::memcpy(LastPalette, State.Palette, sizeof LastPalette);
-    LastBorder = State.Border;
-  }
-  if (Pictures.empty()) Pictures.assign(static_cast<size_t>(TextColumns) * TextRowsMax, Recognised());
+  // A new mode, palette or border: every cell is recognised and drawn again.
+  bool Everything = Full || State.Mode != LastMode || Rows != GridRows ||
+                    std::memcmp(State.Palette, LastPalette, sizeof LastPalette) != 0 || State.Border != LastBorder;
+  if (Rows != GridRows || State.Border != LastBorder) Full = true;
+  LastMode = State.Mode;
+  std::memcpy(LastPalette, State.Palette, sizeof LastPalette);
+  LastBorder = State.Border;
+  FindChanges(State, Rows, Everything);
   int Left = (TerminalColumns - TextColumns) / 2, Top = (TerminalRows - Rows) / 2;
   if (Full) {
     // Clear the whole terminal in the border colour (the overscan), then
@@ -331,8 +347,10 @@ std::string TerminalScreen::Update(const DisplayState& State) {
   int CursorColumn = -1, CursorRow = -1;  // where the terminal's cursor is, when known
   for (int Row = 0; Row < Rows; ++Row)
     for (int Column = 0; Column < TextColumns; ++Column) {
-      const TerminalCell& Cell = CellOf(State, Column, Row);
-      Shown& Before = Cells[static_cast<size_t>(Row) * TextColumns + Column];
+      size_t Index = static_cast<size_t>(Row) * TextColumns + Column;
+      if (!Changed[Index]) continue;
+      const TerminalCell& Cell = Content[Index];
+      Shown& Before = Cells[Index];
       uint32_t Foreground = Colours[Cell.Foreground & 15], Background = Colours[Cell.Background & 15];
       // A blank shows no foreground: it keeps whichever is selected.
       bool Blank = Cell.Text == " " && !Cell.Underline;

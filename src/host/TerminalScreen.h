@@ -100,16 +100,10 @@ class TerminalScreen {
     bool Underline = false;
     bool Valid = false;
   };
-  // The last picture of one cell and what it was recognised as.
-  struct Recognised {
-    uint8_t Bytes[4][TextCellHeight];  // the cell's byte of each plane on each line (mode 12h)
-    uint16_t TextCell = 0;             // character and attribute (text mode)
-    TerminalCell Cell;
-    bool Valid = false;
-  };
+  // Marks the cells whose picture changed since the last update (all of
+  // them when Everything), recognises them again and keeps the picture.
+  void FindChanges(const DisplayState& State, int Rows, bool Everything);
 
-  // The cell's shape, from the cache when its picture has not changed.
-  const TerminalCell& CellOf(const DisplayState& State, int Column, int Row);
   // Appends the SGR that selects the colours and underline, where changed.
   void Select(std::string* Out, uint32_t Foreground, uint32_t Background, bool Underline);
 
@@ -121,8 +115,10 @@ class TerminalScreen {
   uint8_t LastMode = 0xFF;
   uint8_t LastPalette[16] = {};
   uint8_t LastBorder = 0;
-  std::vector<Shown> Cells;          // TextColumns x GridRows
-  std::vector<Recognised> Pictures;  // TextColumns x TextRowsMax
+  std::vector<Shown> Cells;           // TextColumns x GridRows
+  std::vector<TerminalCell> Content;  // each cell as last recognised
+  std::vector<uint8_t> Changed;       // the cells recognised again in this update (0 or 1)
+  std::vector<uint8_t> Picture;       // the display memory (or text cells) as last recognised
   // The terminal's current attributes as last selected.
   bool AttributesKnown = false;
   uint32_t CurrentForeground = 0, CurrentBackground = 0;

@@ -1,0 +1,356 @@
+// meridox --terminal in a real terminal: a detached tmux pane of 80 x 30 on a
+// private server. Keys are sent as tmux sends them, the pane is captured and
+// compared with what the script host shows for the same keys, and the
+// terminal must be given back after every kind of end.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/RunMeridox.h"
+
+namespace {
+
+std::string Quote(const std::string& Text) {
+  std::string Quoted = "'";
+  for (char Character : Text) Quoted += Character == '\'' ? std::string("'\\''") : std::string(1, Character);
+  return Quoted + "'";
+}
+
+std::string Shell(const std::string& Command) {
+  std::string Output;
+  std::FILE* Pipe = popen(Command.c_str(), "r");
+  if (!Pipe) return Output;
+  char Buffer[4096];
+  size_t Got;
+  while ((Got = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) Output.append(Buffer, Got);
+  pclose(Pipe);
+  return Output;
+}
+
+bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+void Pause(int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
+
+bool WaitFor(const std::function<bool()>& Condition, double Seconds = 15) {
+  auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(Seconds * 1000));
+  while (!Condition()) {
+    if (std::chrono::steady_clock::now() > Deadline) return false;
+    Pause(50);
+  }
+  return true;
+}
+
+std::vector<std::string> Lines(const std::string& Text) {
+  std::vector<std::string> Result;
+  std::istringstream In(Text);
+  std::string Line;
+  while (std::getline(In, Line)) Result.push_back(Line);
+  return Result;
+}
+
+// One detached pane running a shell command, on a tmux server of its own.
+class TmuxPane {
+ public:
+  explicit TmuxPane(const std::string& Command) {
+    static int Made = 0;
+    Socket = "meridox-test-" + std::to_string(getpid()) + "-" + std::to_string(++Made);
+    Tmux("new-session -d -s t -x 80 -y 30 " + Quote(Command) + " \\; set-option -g status off");
+  }
+  ~TmuxPane() { Tmux("kill-server"); }
+
+  std::string Tmux(const std::string& Arguments) const {
+    return Shell("tmux -L " + Socket + " -f /dev/null " + Arguments + " 2>&1");
+  }
+
+  // Sends one key by its tmux name, then gives the program time for it (more
+  // than the Escape timeout, so that keys never run together into an Alt).
+  void Key(const std::string& Name) const {
+    Tmux("send-keys -t t " + Name);
+    Pause(150);
+  }
+
+  std::vector<std::string> Text() const { return Lines(Tmux("capture-pane -p -N -t t")); }
+  std::string Coloured() const { return Tmux("capture-pane -p -N -e -t t"); }
+  std::string Format(const std::string& Names) const {
+    std::string Value = Tmux("display-message -p -t t " + Quote(Names));
+    while (!Value.empty() && Value.back() == '\n') Value.pop_back();
+    return Value;
+  }
+  // alternate screen, cursor shown, keypad-transmit, application cursor keys, wrap
+  std::string Modes() const {
+    return Format("#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag} #{wrap_flag}");
+  }
+  bool Shows(const std::string& Text) const {
+    for (const std::string& Line : this->Text())
+      if (Line.find(Text) != std::string::npos) return true;
+    return false;
+  }
+
+  // The process id of the pane's first child: meridox under its shell.
+  int ProgramPid() const {
+    std::string Shell = Format("#{pane_pid}");
+    int Pid = 0;
+    WaitFor([&] {
+      std::ifstream Children("/proc/" + Shell + "/task/" + Shell + "/children");
+      return static_cast<bool>(Children >> Pid);
+    });
+    return Pid;
+  }
+
+ private:
+  std::string Socket;
+};
+
+std::string MeridoxCommand(const std::string& Arguments) {
+  return Quote(MERIDOX_EXE) + " --terminal --colours 24 " + Arguments;
+}
+
+// Where the pane's text differs from the script host's, ignoring the cells
+// the script host cannot name (the title's quarters, a cursor over a glyph)
+// and the clock, which runs on real time here. Empty when they agree.
+std::string Difference(const std::vector<std::string>& Pane, const std::vector<std::string>& Script) {
+  if (Pane.size() < Script.size()) return "the pane has " + std::to_string(Pane.size()) + " lines";
+  for (size_t Row = 0; Row < Script.size(); ++Row)
+    for (int Column = 0; Column < 80; ++Column) {
+      std::string Expected = Cells(Script[Row], Column, Column);
+      if (Expected == "\uFFFD" || (Row == 29 && Column >= 70)) continue;
+      std::string Shown = Cells(Pane[Row], Column, Column);
+      if (Shown != Expected)
+        return "row " + std::to_string(Row) + ", column " + std::to_string(Column) + ": '" + Shown + "', not '" +
+               Expected + "'\npane:   " + Pane[Row] + "\nscript: " + Script[Row];
+    }
+  return "";
+}
+
+// The colours of each cell of a pane captured with its escape sequences: the
+// SGR state carries on from cell to cell and from line to line.
+struct PaneColours {
+  std::vector<std::vector<long>> Foreground, Background;  // 0xRRGGBB, or -1 for the terminal's default
+};
+
+PaneColours ParseColours(const std::string& Captured) {
+  PaneColours Grid;
+  long Foreground = -1, Background = -1;
+  Grid.Foreground.emplace_back();
+  Grid.Background.emplace_back();
+  for (size_t At = 0; At < Captured.size();) {
+    unsigned char Byte = static_cast<unsigned char>(Captured[At]);
+    if (Byte == 0x1b && At + 1 < Captured.size() && Captured[At + 1] == '[') {
+      size_t End = Captured.find_first_of("ABCDEFGHJKSTfmhl", At + 2);
+      if (End == std::string::npos) break;
+      if (Captured[End] == 'm') {
+        std::vector<long> Numbers;
+        std::istringstream In(Captured.substr(At + 2, End - At - 2));
+        std::string Number;
+        while (std::getline(In, Number, ';')) Numbers.push_back(Number.empty() ? 0 : std::stol(Number));
+        if (Numbers.empty()) Numbers.push_back(0);
+        for (size_t i = 0; i < Numbers.size(); ++i) {
+          long N = Numbers[i];
+          if (N == 0)
+            Foreground = Background = -1;
+          else if (N == 39)
+            Foreground = -1;
+          else if (N == 49)
+            Background = -1;
+          else if ((N == 38 || N == 48) && i + 4 < Numbers.size() && Numbers[i + 1] == 2) {
+            long Rgb = Numbers[i + 2] << 16 | Numbers[i + 3] << 8 | Numbers[i + 4];
+            (N == 38 ? Foreground : Background) = Rgb;
+            i += 4;
+          }
+        }
+      }
+      At = End + 1;
+      continue;
+    }
+    if (Byte == '\n') {
+      Grid.Foreground.emplace_back();
+      Grid.Background.emplace_back();
+      ++At;
+      continue;
+    }
+    Grid.Foreground.back().push_back(Foreground);
+    Grid.Background.back().push_back(Background);
+    At += Byte < 0x80 ? 1 : Byte < 0xE0 ? 2 : Byte < 0xF0 ? 3 : 4;
+  }
+  return Grid;
+}
+
+// Whether the pane shows each colour index of the script host's screen as
+// one colour throughout: backgrounds everywhere, foregrounds of the cells
+// that show a character. Empty when it does.
+std::string ColourDifference(const PaneColours& Pane, const std::vector<std::string>& Script,
+                             const std::vector<std::vector<std::string>>& Attributes) {
+  std::map<int, long> Shown;
+  auto Check = [&](int Index, long Rgb, size_t Row, int Column) -> std::string {
+    auto [Place, New] = Shown.emplace(Index, Rgb);
+    if (New || Place->second == Rgb) return "";
+    char Text[160];
+    std::snprintf(Text, sizeof Text, "row %zu, column %d: colour %d shown as %06lx, elsewhere as %06lx", Row, Column,
+                  Index, static_cast<unsigned long>(Rgb), static_cast<unsigned long>(Place->second));
+    return Text;
+  };
+  for (size_t Row = 0; Row < Script.size() && Row < Attributes.size(); ++Row)
+    for (int Column = 0; Column < 80; ++Column) {
+      std::string Character = Cells(Script[Row], Column, Column);
+      if (Character == "\uFFFD" || (Row == 29 && Column >= 70)) continue;
+      if (Row >= Pane.Background.size() || Column >= static_cast<int>(Pane.Background[Row].size()))
+        return "the pane's colours end at row " + std::to_string(Row);
+      const std::string& Pair = Attributes[Row][Column];
+      int Foreground = std::stoi(Pair.substr(0, 1), nullptr, 16),
+          Background = std::stoi(Pair.substr(1, 1), nullptr, 16);
+      std::string Problem = Check(Background + 16, Pane.Background[Row][Column], Row, Column);
+      if (Problem.empty() && Character != " ") Problem = Check(Foreground, Pane.Foreground[Row][Column], Row, Column);
+      if (!Problem.empty()) return Problem;
+    }
+  // Foregrounds and backgrounds of one index agree too.
+  for (const auto& [Index, Rgb] : Shown)
+    if (Index < 16 && Shown.count(Index + 16) && Shown[Index + 16] != Rgb)
+      return "colour " + std::to_string(Index) + " differs as foreground and background";
+  return "";
+}
+
+struct ScreenCase {
+  const char* Name;
+  std::vector<std::string> TmuxKeys;  // tmux key names, sent one by one
+  const char* ScriptKeys;             // the same keys for the script host
+};
+
+TEST(TerminalTmuxTest, ThePaneShowsWhatTheScriptHostShowsForTheSameKeys) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const ScreenCase Cases[] = {
+      {"main menu", {}, ""},
+      {"a calculator, one digit typed over", {"3", "5", "Enter"}, "35<Enter>"},
+      {"the editing keys",
+       {"2", "End", "BSpace", "BSpace", "7", "Home", "DC", "Down", "Enter"},
+       "2<End><Backspace><Backspace>7<Home><Del><Down><Enter>"},
+      {"Esc back to the menu", {"3", "Down", "Escape"}, "3<Down><Esc>"},
+      {"help with F1, paged", {"F1", "NPage", "NPage", "PPage"}, "<F1><PgDn><PgDn><PgUp>"},
+      {"help with Ctrl-F 1", {"C-f", "1"}, "<F1>"},
+      {"colours by F9, F10, F11, F12 and the grey cursor keys",
+       {"F9", "F9", "F10", "F11", "F12", "F12", "Right", "Up"},
+       "<F9><F9><F10><F11><F12><F12><Right><Up>"},
+  };
+  for (const ScreenCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::vector<std::string> Script = ScreenAfter(Case.ScriptKeys);
+    std::vector<std::vector<std::string>> Attributes = AttributesAfter(Case.ScriptKeys);
+    TmuxPane Pane(MeridoxCommand("") + "; sleep 600");
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); })) << Pane.Tmux("capture-pane -p -t t");
+    for (const std::string& Key : Case.TmuxKeys) Pane.Key(Key);
+    std::string Problem;
+    bool Same = WaitFor([&] {
+      Problem = Difference(Pane.Text(), Script);
+      if (Problem.empty()) Problem = ColourDifference(ParseColours(Pane.Coloured()), Script, Attributes);
+      return Problem.empty();
+    });
+    EXPECT_TRUE(Same) << Problem;
+  }
+}
+
+struct EndCase {
+  const char* Name;
+  const char* Arguments;  // for meridox
+  const char* Ready;      // text on the screen once it waits
+  std::function<void(const TmuxPane&, int Pid)> End;
+};
+
+TEST(TerminalTmuxTest, TheTerminalIsGivenBackAfterEveryKindOfEnd) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const EndCase Cases[] = {
+      {"Alt-X", "", "Press keys 1", [](const TmuxPane& Pane, int) { Pane.Key("M-x"); }},
+      {"Alt-X in a calculator", "", "Press keys 1",
+       [](const TmuxPane& Pane, int) {
+         Pane.Key("4");
+         Pane.Key("M-x");
+       }},
+      {"SIGTERM", "", "Press keys 1", [](const TmuxPane&, int Pid) { kill(Pid, SIGTERM); }},
+      {"SIGINT", "", "Press keys 1", [](const TmuxPane&, int Pid) { kill(Pid, SIGINT); }},
+      {"SIGHUP", "", "Press keys 1", [](const TmuxPane&, int Pid) { kill(Pid, SIGHUP); }},
+      {"SIGTERM while a failed check waits for a key", "--dos-version 3.30", "Press a key",
+       [](const TmuxPane&, int Pid) { kill(Pid, SIGTERM); }},
+      {"a key after a failed check", "--display-code 2", "Press a key",
+       [](const TmuxPane& Pane, int) { Pane.Key("Space"); }},
+      {"SIGSEGV", "", "Press keys 1", [](const TmuxPane&, int Pid) { kill(Pid, SIGSEGV); }},
+      {"SIGABRT", "", "Press keys 1", [](const TmuxPane&, int Pid) { kill(Pid, SIGABRT); }},
+  };
+  for (const EndCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TemporaryDirectory Scratch;
+    std::string Before = Scratch.Path + "/before", After = Scratch.Path + "/after";
+    TmuxPane Pane("stty -g > " + Quote(Before) + "; " + MeridoxCommand(Case.Arguments) +
+                  " 2>/dev/null; echo \"ended $?\"; stty -g > " + Quote(After) + "; sleep 600");
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows(Case.Ready); })) << Pane.Tmux("capture-pane -p -t t");
+    EXPECT_EQ(Pane.Modes(), "1 0 1 1 0") << "alternate screen, cursor hidden, keypad-transmit on, no wrap";
+    Case.End(Pane, Pane.ProgramPid());
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("ended"); })) << Pane.Tmux("capture-pane -p -t t");
+    EXPECT_EQ(Pane.Modes(), "0 1 0 0 1") << "main screen, cursor shown, keypad-transmit off, wrap";
+    EXPECT_FALSE(Pane.Shows("MERIDOX")) << "the main screen holds nothing of the program's";
+    for (const std::string& Line : Lines(Pane.Coloured())) {
+      if (Line.find("ended") != std::string::npos) {
+        EXPECT_EQ(Line.find("\x1b["), std::string::npos) << "the colours are the terminal's own again: " << Line;
+      }
+    }
+    ASSERT_TRUE(WaitFor([&] { return std::ifstream(After).peek() != EOF; }));
+    std::ifstream BeforeFile(Before), AfterFile(After);
+    std::string BeforeModes, AfterModes;
+    std::getline(BeforeFile, BeforeModes);
+    std::getline(AfterFile, AfterModes);
+    EXPECT_EQ(AfterModes, BeforeModes) << "stty -g before and after";
+  }
+}
+
+TEST(TerminalTmuxTest, TheTerminalIsGivenBackWhileTheProgramIsStopped) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  // A shell with job control, as a user has it: it stops and continues the program.
+  TmuxPane Pane("bash --norc --noprofile -i");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Format("#{cursor_y}") != ""; }));
+  Pause(300);
+  Pane.Tmux("send-keys -t t -l " + Quote(MeridoxCommand("") + " 2>/dev/null; echo ended"));
+  Pane.Key("Enter");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); })) << Pane.Tmux("capture-pane -p -t t");
+  int Pid = Pane.ProgramPid();
+  kill(Pid, SIGTSTP);
+  EXPECT_TRUE(WaitFor([&] { return Pane.Shows("Stopped"); })) << Pane.Tmux("capture-pane -p -t t");
+  EXPECT_EQ(Pane.Modes(), "0 1 0 0 1") << "given back while stopped";
+  Pane.Tmux("send-keys -t t -l fg");
+  Pane.Key("Enter");
+  EXPECT_TRUE(WaitFor([&] { return Pane.Modes() == "1 0 1 1 0" && Pane.Shows("Press keys 1"); }))
+      << "taken again and drawn again when continued";
+  Pane.Key("M-x");
+  EXPECT_TRUE(WaitFor([&] { return Pane.Shows("ended"); })) << Pane.Tmux("capture-pane -p -t t");
+  EXPECT_EQ(Pane.Modes(), "0 1 0 0 1");
+}
+
+TEST(TerminalTmuxTest, WaitingForAKeyTakesUnderOnePercentOfACore) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane Pane(MeridoxCommand("") + "; sleep 600");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); }));
+  Pane.Key("3");  // the line editor's wait: the cursor blinks and the clock runs
+  Pause(1000);    // the window is drawn
+  int Pid = Pane.ProgramPid();
+  auto CpuTicks = [Pid] {
+    std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+    std::string Field;
+    long Ticks = 0;
+    for (int i = 1; i <= 15 && Stat >> Field; ++i)
+      if (i == 14 || i == 15) Ticks += std::stol(Field);
+    return Ticks;
+  };
+  long Start = CpuTicks();
+  constexpr int Seconds = 5;
+  Pause(Seconds * 1000);
+  long Used = CpuTicks() - Start;
+  EXPECT_LT(Used, sysconf(_SC_CLK_TCK) * Seconds / 100) << Used << " clock ticks of CPU in " << Seconds << " s";
+}
+
+}  // namespace

@@ -43,38 +43,27 @@ int main(int argc, char** argv) {
     else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) Kind = Options::Terminal;
     else Kind = Options::Window;  // reported below as the missing display
   }
+  std::string Error;
   if (Kind == Options::Script) {
     std::vector<ScriptEvent> Events;
-    std::string Error;
-    if (!ParseKeyScript(Settings.Keys, &Events, &Error)) {
-      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-      return 2;
-    }
-    Chosen = std::make_unique<ScriptHost>(std::move(Events), Settings);
+    if (ParseKeyScript(Settings.Keys, &Events, &Error))
+      Chosen = std::make_unique<ScriptHost>(std::move(Events), Settings);
   } else if (Kind == Options::Window) {
 #ifdef MERIDOX_HAVE_WINDOW_HOST
-    std::string Error;
     Chosen = CreateWindowHost(Settings, &Error);
-    if (!Chosen) {
-      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-      return 2;
-    }
 #else
-    std::fprintf(stderr, "meridox: this build has no window host; use --keys or --terminal\n");
-    return 2;
+    Error = "this build has no window host; use --keys or --terminal";
 #endif
   } else {
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
-    std::string Error;
     Chosen = CreateTerminalHost(Settings, &Error);
-    if (!Chosen) {
-      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-      return 2;
-    }
 #else
-    std::fprintf(stderr, "meridox: this build has no terminal host; use --keys\n");
-    return 2;
+    Error = "this build has no terminal host; use --keys";
 #endif
+  }
+  if (!Chosen) {
+    std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+    return 2;
   }
   ActiveHost = Chosen.get();
   PlatformReset();

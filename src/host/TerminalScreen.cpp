@@ -311,12 +311,27 @@ std::string TerminalScreen::Update(const DisplayState& State) {
   int Rows = ScreenRows(State);
   if (TerminalColumns < TextColumns || TerminalRows < Rows) {
     if (NoticeShown) return Out;
-    // Too small: a short notice in the terminal's own colours.
-    std::string Notice = "MERIDOX needs a terminal of at least " + std::to_string(TextColumns) + " x " +
-                         std::to_string(Rows) + " cells; please make this one larger.";
-    if (TerminalColumns > 0 && static_cast<int>(Notice.size()) > TerminalColumns)
-      Notice.resize(static_cast<size_t>(TerminalColumns));
-    Out = "\x1b[0m\x1b[2J\x1b[H" + Notice;
+    // Too small: a short notice in the terminal's own colours, its words
+    // wrapped to the width there is.
+    std::string Notice = "MERIDOX needs at least " + std::to_string(TextColumns) + " x " + std::to_string(Rows) +
+                         " cells: please make the terminal larger.";
+    Out = "\x1b[0m\x1b[2J";
+    std::string Line, Word;
+    int Row = 1;
+    auto Flush = [&] {
+      if (!Line.empty() && Row <= TerminalRows) Out += "\x1b[" + std::to_string(Row++) + ";1H" + Line;
+      Line.clear();
+    };
+    for (size_t At = 0; At <= Notice.size(); ++At) {
+      if (At < Notice.size() && Notice[At] != ' ') {
+        Word += Notice[At];
+        continue;
+      }
+      if (!Line.empty() && static_cast<int>(Line.size() + 1 + Word.size()) > TerminalColumns) Flush();
+      Line += (Line.empty() ? "" : " ") + Word.substr(0, static_cast<size_t>(std::max(TerminalColumns, 1)));
+      Word.clear();
+    }
+    Flush();
     AttributesKnown = false;
     NoticeShown = true;
     Full = true;  // the grid is drawn afresh once the terminal is large enough

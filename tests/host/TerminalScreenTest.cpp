@@ -236,10 +236,13 @@ TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
 
   Screen.SetSize(79, 30);
   std::string Notice = Screen.Update(Display);
-  EXPECT_NE(Notice.find("at least 80 x 30"), std::string::npos) << Notice;
+  EXPECT_NE(Notice.find("at least 80 x 30 cells: please make the terminal larger."), std::string::npos) << Notice;
   EXPECT_EQ(Screen.Update(Display), "") << "the notice is written once";
-  Screen.SetSize(80, 29);
-  EXPECT_NE(Screen.Update(Display).find("at least 80 x 30"), std::string::npos);
+  Screen.SetSize(20, 29);
+  EXPECT_EQ(Screen.Update(Display),
+            "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at\x1b[2;1Hleast 80 x 30 cells:\x1b[3;1Hplease make "
+            "the\x1b[4;1Hterminal larger.")
+      << "wrapped to a narrow terminal";
   Screen.SetSize(80, 30);
   std::string Again = Screen.Update(Display);
   EXPECT_EQ(Count(Again, "\x1b[2J"), 1) << "large enough again: everything is drawn";

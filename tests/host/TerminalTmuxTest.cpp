@@ -331,6 +331,23 @@ TEST(TerminalTmuxTest, TheTerminalIsGivenBackWhileTheProgramIsStopped) {
   EXPECT_EQ(Pane.Modes(), "0 1 0 0 1");
 }
 
+TEST(TerminalTmuxTest, ASmallTerminalShowsANoticeAndALargeOneTheGridCentred) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane Pane(MeridoxCommand("") + "; sleep 600");
+  Pane.Tmux("set-option -g window-size manual");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); }));
+  Pane.Tmux("resize-window -t t -x 70 -y 25");
+  EXPECT_TRUE(WaitFor([&] { return Pane.Shows("MERIDOX needs at least 80 x 30 cells"); }))
+      << Pane.Tmux("capture-pane -p -t t");
+  Pane.Tmux("resize-window -t t -x 100 -y 40");
+  std::vector<std::string> Script = ScreenAfter("");
+  EXPECT_TRUE(WaitFor([&] {
+    std::vector<std::string> Text = Pane.Text(), Grid;
+    for (size_t Row = 5; Row < 35 && Row < Text.size(); ++Row) Grid.push_back(Cells(Text[Row], 10, 89));
+    return Difference(Grid, Script).empty();
+  })) << Pane.Tmux("capture-pane -p -t t");
+}
+
 TEST(TerminalTmuxTest, WaitingForAKeyTakesUnderOnePercentOfACore) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxPane Pane(MeridoxCommand("") + "; sleep 600");

@@ -389,7 +389,13 @@ void WindowHost::WaitUntil(Clock::time_point Deadline) {
 
 void WindowHost::TakeEvents() {
   SDL_Event Event;
-  while (SDL_PollEvent(&Event)) HandleEvent(Event);
+  uint16_t Shift = ShiftState();
+  while (SDL_PollEvent(&Event)) {
+    HandleEvent(Event);
+    // A change of the shift keys is shown to the program before the events
+    // after it are taken, so that a quick press and release is not lost.
+    if (ShiftState() != Shift) break;
+  }
   FeedPaste();
   ReportedShift = ShiftState();
   KeyboardSetShiftState(ReportedShift);

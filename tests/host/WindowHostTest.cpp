@@ -1,0 +1,362 @@
+// The window host on a real X display (Xvfb): keys typed through XTest, the
+// window's pixels compared with the script host's screenshot for the same
+// keys, and the ways the program ends from outside.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/RunMeridox.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* Title = "MERIDOX WORKBENCH";
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::stringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+bool OnPath(const std::string& Program) {
+  const char* Path = std::getenv("PATH");
+  std::stringstream Folders(Path ? Path : "");
+  std::string Folder;
+  while (std::getline(Folders, Folder, ':'))
+    if (access((Folder + "/" + Program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// A child process with its standard output and error in files.
+struct Child {
+  pid_t Pid = -1;
+  int Status = -1;  // exit status once ended, -1 when killed by a signal
+
+  // Starts Arguments[0] (searched on PATH) with Environment added to ours;
+  // descriptors without close-on-exec stay open in it.
+  bool Start(const std::vector<std::string>& Arguments, const std::vector<std::string>& Environment,
+             const std::string& OutPath, const std::string& ErrPath) {
+    std::vector<std::string> Words = Arguments, Settings;
+    for (char** Each = environ; *Each; ++Each) {
+      std::string Setting = *Each, Name = Setting.substr(0, Setting.find('='));
+      bool Replaced = false;
+      for (const std::string& Extra : Environment) Replaced = Replaced || Extra.substr(0, Extra.find('=')) == Name;
+      if (!Replaced) Settings.push_back(Setting);
+    }
+    for (const std::string& Extra : Environment)
+      if (Extra.find('=') != Extra.size() - 1) Settings.push_back(Extra);  // "NAME=" removes NAME
+    std::vector<char*> Argv, Envp;
+    for (auto& Word : Words) Argv.push_back(Word.data());
+    Argv.push_back(nullptr);
+    for (auto& Setting : Settings) Envp.push_back(Setting.data());
+    Envp.push_back(nullptr);
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&Actions, 1, OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&Actions, 2, ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int Failed = posix_spawnp(&Pid, Argv[0], &Actions, nullptr, Argv.data(), Envp.data());
+    posix_spawn_file_actions_destroy(&Actions);
+    return Failed == 0;
+  }
+
+  // Waits up to Seconds for the end; false when it is still running.
+  bool Wait(double Seconds) {
+    Clock::time_point Until = Clock::now() + std::chrono::milliseconds(static_cast<int>(Seconds * 1000));
+    while (Pid > 0) {
+      int WaitStatus;
+      if (waitpid(Pid, &WaitStatus, WNOHANG) == Pid) {
+        Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
+        Pid = -1;
+        return true;
+      }
+      if (Clock::now() > Until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  void Stop() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGKILL);
+    Wait(10);
+  }
+};
+
+struct Picture {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Rgb;
+  uint32_t At(int X, int Y) const {
+    const uint8_t* P = &Rgb[(static_cast<size_t>(Y) * Width + X) * 3];
+    return static_cast<uint32_t>(P[0] << 16 | P[1] << 8 | P[2]);
+  }
+};
+
+bool ReadPng(const std::string& Path, Picture* Out) {
+  png_image Image = {};
+  Image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&Image, Path.c_str())) return false;
+  Image.format = PNG_FORMAT_RGB;
+  Out->Width = static_cast<int>(Image.width);
+  Out->Height = static_cast<int>(Image.height);
+  Out->Rgb.resize(PNG_IMAGE_SIZE(Image));
+  return png_image_finish_read(&Image, nullptr, Out->Rgb.data(), 0, nullptr) != 0;
+}
+
+bool ReadPpm(const std::string& Path, Picture* Out) {
+  std::string Data = ReadFile(Path);
+  std::istringstream Header(Data);
+  std::string Magic;
+  int Maximum;
+  if (!(Header >> Magic >> Out->Width >> Out->Height >> Maximum) || Magic != "P6") return false;
+  size_t Start = static_cast<size_t>(Header.tellg()) + 1;
+  Out->Rgb.assign(Data.begin() + static_cast<long>(Start), Data.end());
+  return Out->Rgb.size() == static_cast<size_t>(Out->Width) * Out->Height * 3;
+}
+
+// How the window shows Expected: the picture at the largest whole scale,
+// centred, every scaled pixel a uniform block, the rest one border colour.
+// Cells of the clock (row 29, columns 70-78 of the graphics screen) are not
+// compared: the window shows the real time, the script host its virtual one.
+// Returns an empty text when they agree, else what differs.
+std::string Difference(const Picture& Window, const Picture& Expected) {
+  int Scale = std::min(Window.Width / Expected.Width, Window.Height / Expected.Height);
+  if (Scale < 1) return "window smaller than the picture";
+  int Left = (Window.Width - Expected.Width * Scale) / 2, Top = (Window.Height - Expected.Height * Scale) / 2;
+  bool Graphics = Expected.Height == 480;
+  int Differing = 0;
+  std::string First;
+  for (int Y = 0; Y < Expected.Height; ++Y)
+    for (int X = 0; X < Expected.Width; ++X) {
+      if (Graphics && Y >= 29 * 16 && X >= 70 * 8 && X < 79 * 8) continue;
+      for (int Dy = 0; Dy < Scale; ++Dy)
+        for (int Dx = 0; Dx < Scale; ++Dx)
+          if (Window.At(Left + X * Scale + Dx, Top + Y * Scale + Dy) != Expected.At(X, Y)) {
+            if (Differing++ == 0) {
+              char Text[160];
+              std::snprintf(Text, sizeof Text, "first at picture (%d, %d): window %06X, expected %06X", X, Y,
+                            Window.At(Left + X * Scale + Dx, Top + Y * Scale + Dy), Expected.At(X, Y));
+              First = Text;
+            }
+          }
+    }
+  uint32_t Border = Window.At(0, 0);
+  int Outside = 0;
+  for (int Y = 0; Y < Window.Height; ++Y)
+    for (int X = 0; X < Window.Width; ++X) {
+      bool Inside = X >= Left && X < Left + Expected.Width * Scale && Y >= Top && Y < Top + Expected.Height * Scale;
+      if (!Inside && Window.At(X, Y) != Border) ++Outside;
+    }
+  if (Differing == 0 && Outside == 0) return "";
+  return std::to_string(Differing) + " scaled pixels differ (" + First + "), " + std::to_string(Outside) +
+         " border pixels not the border colour, scale " + std::to_string(Scale);
+}
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef MERIDOX_XPROBE
+    GTEST_SKIP() << "built without X and XTest: no xprobe";
+#else
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    // Xvfb picks a free display number itself and tells it on the pipe once
+    // it accepts clients.
+    int Ready[2];
+    ASSERT_EQ(pipe(Ready), 0);
+    ASSERT_TRUE(Server.Start({"Xvfb", "-displayfd", std::to_string(Ready[1]), "-screen", "0", "1600x1200x24",
+                              "-nolisten", "tcp", "-noreset"},
+                             {}, Scratch.Path + "/xvfb.out", Scratch.Path + "/xvfb.err"));
+    close(Ready[1]);
+    pollfd Wait = {Ready[0], POLLIN, 0};
+    std::string Number;
+    char Byte;
+    while (poll(&Wait, 1, 20000) > 0 && read(Ready[0], &Byte, 1) == 1 && Byte != '\n') Number += Byte;
+    close(Ready[0]);
+    ASSERT_FALSE(Number.empty()) << "Xvfb did not start: " << ReadFile(Scratch.Path + "/xvfb.err");
+    DisplayName = ":" + Number;
+    // Sound goes to SDL's silent stand-in device, which still runs the callback.
+    Environment = {"DISPLAY=" + DisplayName, "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"};
+#endif
+  }
+
+  void TearDown() override {
+    Program.Stop();
+    if (Server.Pid > 0) {
+      kill(Server.Pid, SIGTERM);
+      Server.Wait(10);
+    }
+  }
+
+  // Runs xprobe on the display; its standard output.
+  std::string Probe(const std::vector<std::string>& Arguments) {
+#ifdef MERIDOX_XPROBE
+    Child Run;
+    std::vector<std::string> Words = {MERIDOX_XPROBE};
+    Words.insert(Words.end(), Arguments.begin(), Arguments.end());
+    std::string Out = Scratch.Path + "/probe.out", Err = Scratch.Path + "/probe.err";
+    EXPECT_TRUE(Run.Start(Words, Environment, Out, Err));
+    EXPECT_TRUE(Run.Wait(60));
+    EXPECT_EQ(Run.Status, 0) << "xprobe " << Arguments[0] << ": " << ReadFile(Err);
+    return ReadFile(Out);
+#else
+    (void)Arguments;
+    return "";
+#endif
+  }
+
+  // Starts meridox in the window and waits until the window is shown.
+  void StartWindow(std::vector<std::string> Arguments) {
+    Arguments.insert(Arguments.begin(), {MERIDOX_EXE, "--window"});
+    ASSERT_TRUE(Program.Start(Arguments, Environment, Scratch.Path + "/meridox.out", ErrPath()));
+    Probe({"wait", Title, "30"});
+  }
+
+  // Types KEY tokens of xprobe into the window.
+  void Type(const std::vector<std::string>& Keys) {
+    std::vector<std::string> Arguments = {"keys", Title};
+    Arguments.insert(Arguments.end(), Keys.begin(), Keys.end());
+    Probe(Arguments);
+  }
+
+  // Captures the window until it shows what the script host shows for the
+  // same keys; what still differs after the time allowed.
+  std::string WaitForPicture(const std::string& ScriptKeys, const std::vector<std::string>& Extra) {
+    std::string Expected = Scratch.Path + "/expected.png", Shown = Scratch.Path + "/window.ppm";
+    std::vector<std::string> Arguments = {"--keys", ScriptKeys, "--screenshot", Expected};
+    Arguments.insert(Arguments.end(), Extra.begin(), Extra.end());
+    RunResult Script = RunMeridox(Arguments);
+    Picture Want, Got;
+    if (Script.Status != 0 || !ReadPng(Expected, &Want)) return "no screenshot from the script host: " + Script.Errors;
+    std::string Differs = "nothing captured";
+    // The cursor blinks, so the picture is taken until it matches.
+    for (Clock::time_point Until = Clock::now() + std::chrono::seconds(20); Clock::now() < Until;) {
+      Probe({"capture", Title, Shown});
+      if (!ReadPpm(Shown, &Got)) continue;
+      Differs = Difference(Got, Want);
+      if (Differs.empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return Differs;
+  }
+
+  std::string ErrPath() const { return Scratch.Path + "/meridox.err"; }
+
+  TemporaryDirectory Scratch;
+  Child Server, Program;
+  std::string DisplayName;
+  std::vector<std::string> Environment;
+};
+
+// The same keys give the same picture, pixel for pixel once the scale is
+// undone: typed text (µ too, from a key the layout lacks), the keypad with
+// Num Lock off, colour keys, the help viewer and its right-Shift watch, and
+// the exit handler's text screen letterboxed in the window.
+TEST_F(WindowHostTest, ShowsWhatTheScriptHostShows) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    std::string ScriptKeys;
+    std::vector<std::string> WindowKeys;
+  };
+  const Case Cases[] = {
+      {"menu keys and colours, scale 1",
+       {"--scale", "1"},
+       "<Down><KP-Down><Right><F9><F9><F11><Up>",
+       {"Down", "KP_Down", "Right", "F9", "F9", "F11", "Up"}},
+      {"calculator entry, scale 2",
+       {"--scale", "2"},
+       "32.5µW<Enter><Down>1k",
+       {"3", "2", "period", "5", "mu", "W", "Return", "Down", "1", "k"}},
+      {"help viewer, then right Shift closes it",
+       {"--scale", "1"},
+       "<F1><PgDn><PgDn><Up><RShift>",
+       {"F1", "Next", "Next", "Up", "hold:Shift_R:300"}},
+      {"exit screen in text mode, letterboxed", {"--scale", "2", "--dos-version", "3.30"}, "", {}},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Name);
+    StartWindow(Each.Arguments);
+    std::vector<std::string> Extra;
+    for (size_t i = 0; i < Each.Arguments.size(); ++i)
+      if (Each.Arguments[i] == "--dos-version") Extra = {"--dos-version", Each.Arguments[i + 1]};
+    // Typing starts when the first screen is up, as a person's would.
+    ASSERT_EQ(WaitForPicture("", Extra), "");
+    if (!Each.WindowKeys.empty()) Type(Each.WindowKeys);
+    EXPECT_EQ(WaitForPicture(Each.ScriptKeys, Extra), "");
+    kill(Program.Pid, SIGTERM);
+    EXPECT_TRUE(Program.Wait(20));
+    EXPECT_EQ(ReadFile(ErrPath()), "");
+  }
+}
+
+// Alt-X, closing the window and the three signals all end the program through
+// its exit handler, as Alt-X does; on the exit handler's message screen a
+// close or a signal stands for the key it waits for.
+TEST_F(WindowHostTest, EndsFromOutsideThroughTheExitHandler) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    int Signal;       // 0: Keys, or the window's close button
+    const char* Key;  // nullptr: close the window
+    int Status;
+  };
+  const Case Cases[] = {
+      {"Alt-X", {}, 0, "alt+x", 0},
+      {"window closed", {}, 0, nullptr, 0},
+      {"SIGTERM", {}, SIGTERM, nullptr, 0},
+      {"SIGINT", {}, SIGINT, nullptr, 0},
+      {"SIGHUP", {}, SIGHUP, nullptr, 0},
+      {"window closed on the message screen", {"--dos-version", "3.30"}, 0, nullptr, 2},
+      {"SIGTERM on the message screen", {"--dos-version", "3.30"}, SIGTERM, nullptr, 2},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Name);
+    StartWindow(Each.Arguments);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The message screen waits for a key: the window stays until one comes.
+    if (!Each.Arguments.empty()) {
+      EXPECT_FALSE(Program.Wait(0.5));
+    }
+    if (Each.Signal)
+      kill(Program.Pid, Each.Signal);
+    else if (Each.Key)
+      Type({Each.Key});
+    else
+      Probe({"close", Title});
+    ASSERT_TRUE(Program.Wait(20));
+    EXPECT_EQ(Program.Status, Each.Status);
+    EXPECT_EQ(ReadFile(ErrPath()), "");
+  }
+}
+
+// Without a display, --window says so and ends with status 2.
+TEST(WindowHostNoDisplay, SaysSoAndEnds) {
+  TemporaryDirectory Scratch;
+  Child Program;
+  ASSERT_TRUE(Program.Start({MERIDOX_EXE, "--window"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+                            Scratch.Path + "/out", Scratch.Path + "/err"));
+  ASSERT_TRUE(Program.Wait(30));
+  EXPECT_EQ(Program.Status, 2);
+  EXPECT_NE(ReadFile(Scratch.Path + "/err").find("meridox: no display for the window"), std::string::npos)
+      << ReadFile(Scratch.Path + "/err");
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// xprobe: drives a window on an X display the way a person would, for the
+// window host's test and benchmark under Xvfb: finds the window by its title,
+// types keys through the XTest extension (as real key presses, which the
+// server routes and the toolkit reads like any others), captures the window's
+// pixels, and asks the window to close.
+//
+//   xprobe wait TITLE [SECONDS]          until the window is shown; prints its size
+//   xprobe keys TITLE [--delay MS] KEY...  types each KEY: a keysym name, with
+//                                        modifiers before '+' (ctrl+shift+v, alt+x),
+//                                        or hold:KEYSYM:MS to hold one down
+//   xprobe capture TITLE FILE.ppm        the window's pixels as a binary PPM
+//   xprobe close TITLE                   the window manager's close request
+//   xprobe latency TITLE COUNT KEY...    milliseconds from a key press to the
+//                                        first changed frame, COUNT times, the
+//                                        keys taken in turn; rows below
+//                                        --above Y (pixels) are not watched
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Fail(const std::string& Message) {
+  std::fprintf(stderr, "xprobe: %s\n", Message.c_str());
+  return 1;
+}
+
+std::string WindowName(Display* X, Window Candidate) {
+  Atom NetName = XInternAtom(X, "_NET_WM_NAME", False), Utf8 = XInternAtom(X, "UTF8_STRING", False);
+  Atom Type;
+  int Format;
+  unsigned long Count, After;
+  unsigned char* Data = nullptr;
+  std::string Name;
+  if (XGetWindowProperty(X, Candidate, NetName, 0, 1024, False, Utf8, &Type, &Format, &Count, &After, &Data) ==
+          Success &&
+      Data) {
+    Name.assign(reinterpret_cast<char*>(Data), Count);
+    XFree(Data);
+    if (!Name.empty()) return Name;
+  }
+  char* Plain = nullptr;
+  if (XFetchName(X, Candidate, &Plain) && Plain) {
+    Name = Plain;
+    XFree(Plain);
+  }
+  return Name;
+}
+
+// The viewable window named Title below Parent, searched depth first; 0 if none.
+Window FindWindow(Display* X, Window Parent, const std::string& Title) {
+  Window Root, Ancestor, *Children = nullptr;
+  unsigned int Count = 0;
+  if (!XQueryTree(X, Parent, &Root, &Ancestor, &Children, &Count)) return 0;
+  Window Found = 0;
+  for (unsigned int i = 0; i < Count && !Found; ++i) {
+    XWindowAttributes Attributes;
+    if (WindowName(X, Children[i]) == Title && XGetWindowAttributes(X, Children[i], &Attributes) &&
+        Attributes.map_state == IsViewable)
+      Found = Children[i];
+    else
+      Found = FindWindow(X, Children[i], Title);
+  }
+  if (Children) XFree(Children);
+  return Found;
+}
+
+Window WaitForWindow(Display* X, const std::string& Title, double Seconds) {
+  Clock::time_point Until =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(Seconds));
+  for (;;) {
+    if (Window Found = FindWindow(X, DefaultRootWindow(X), Title)) return Found;
+    if (Clock::now() > Until) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+struct Picture {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Rgb;  // three bytes a pixel, row by row
+};
+
+bool Capture(Display* X, Window Target, Picture* Out) {
+  XWindowAttributes Attributes;
+  if (!XGetWindowAttributes(X, Target, &Attributes)) return false;
+  XImage* Image = XGetImage(X, Target, 0, 0, Attributes.width, Attributes.height, AllPlanes, ZPixmap);
+  if (!Image) return false;
+  Out->Width = Attributes.width;
+  Out->Height = Attributes.height;
+  Out->Rgb.resize(static_cast<size_t>(Out->Width) * Out->Height * 3);
+  uint8_t* To = Out->Rgb.data();
+  for (int Y = 0; Y < Out->Height; ++Y)
+    for (int XPos = 0; XPos < Out->Width; ++XPos) {
+      unsigned long Pixel = XGetPixel(Image, XPos, Y);
+      *To++ = static_cast<uint8_t>((Pixel & Image->red_mask) >> __builtin_ctzl(Image->red_mask));
+      *To++ = static_cast<uint8_t>((Pixel & Image->green_mask) >> __builtin_ctzl(Image->green_mask));
+      *To++ = static_cast<uint8_t>((Pixel & Image->blue_mask) >> __builtin_ctzl(Image->blue_mask));
+    }
+  XDestroyImage(Image);
+  return true;
+}
+
+// A keycode that types Symbol, binding a spare keycode to it when the
+// keyboard map has none (a character the layout lacks, such as mu).
+KeyCode KeycodeFor(Display* X, KeySym Symbol, bool* NeedsShift) {
+  *NeedsShift = false;
+  KeyCode Code = XKeysymToKeycode(X, Symbol);
+  if (Code) {
+    *NeedsShift = XkbKeycodeToKeysym(X, Code, 0, 0) != Symbol && XkbKeycodeToKeysym(X, Code, 0, 1) == Symbol;
+    return Code;
+  }
+  int Low, High, PerCode;
+  XDisplayKeycodes(X, &Low, &High);
+  KeySym* Map = XGetKeyboardMapping(X, static_cast<KeyCode>(Low), High - Low + 1, &PerCode);
+  for (int Candidate = High; Candidate >= Low && !Code; --Candidate) {
+    bool Empty = true;
+    for (int i = 0; i < PerCode; ++i) Empty = Empty && Map[(Candidate - Low) * PerCode + i] == NoSymbol;
+    if (Empty) Code = static_cast<KeyCode>(Candidate);
+  }
+  XFree(Map);
+  if (!Code) return 0;
+  KeySym Both[2] = {Symbol, Symbol};
+  XChangeKeyboardMapping(X, Code, 2, Both, 1);
+  XSync(X, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the client sees the new map first
+  return Code;
+}
+
+// Presses and releases one KEY token (modifiers before '+'). False when a
+// name is not a keysym.
+bool TypeToken(Display* X, const std::string& Token) {
+  if (Token.rfind("hold:", 0) == 0) {
+    // hold:KEYSYM:MS keeps one key down for MS milliseconds.
+    size_t Colon = Token.find(':', 5);
+    KeySym Symbol = XStringToKeysym(Token.substr(5, Colon - 5).c_str());
+    KeyCode Code = Symbol == NoSymbol ? 0 : XKeysymToKeycode(X, Symbol);
+    if (!Code || Colon == std::string::npos) return false;
+    XTestFakeKeyEvent(X, Code, True, 0);
+    XFlush(X);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(Token.c_str() + Colon + 1)));
+    XTestFakeKeyEvent(X, Code, False, 0);
+    XFlush(X);
+    return true;
+  }
+  std::vector<KeyCode> Held;
+  size_t Start = 0;
+  std::string Name = Token;
+  for (size_t Plus; (Plus = Token.find('+', Start)) != std::string::npos && Plus + 1 < Token.size(); Start = Plus + 1) {
+    std::string Modifier = Token.substr(Start, Plus - Start);
+    const char* Symbol = Modifier == "ctrl"     ? "Control_L"
+                         : Modifier == "rctrl"  ? "Control_R"
+                         : Modifier == "alt"    ? "Alt_L"
+                         : Modifier == "shift"  ? "Shift_L"
+                         : Modifier == "rshift" ? "Shift_R"
+                                                : nullptr;
+    if (!Symbol) return false;
+    Held.push_back(XKeysymToKeycode(X, XStringToKeysym(Symbol)));
+    Name = Token.substr(Plus + 1);
+  }
+  KeySym Symbol = XStringToKeysym(Name.c_str());
+  if (Symbol == NoSymbol) return false;
+  bool NeedsShift;
+  KeyCode Code = KeycodeFor(X, Symbol, &NeedsShift);
+  if (!Code) return false;
+  if (NeedsShift) Held.push_back(XKeysymToKeycode(X, XK_Shift_L));
+  for (KeyCode Modifier : Held) XTestFakeKeyEvent(X, Modifier, True, 0);
+  XTestFakeKeyEvent(X, Code, True, 0);
+  XTestFakeKeyEvent(X, Code, False, 0);
+  for (auto Modifier = Held.rbegin(); Modifier != Held.rend(); ++Modifier) XTestFakeKeyEvent(X, *Modifier, False, 0);
+  XFlush(X);
+  return true;
+}
+
+void Focus(Display* X, Window Target) {
+  XWindowAttributes Attributes;
+  XGetWindowAttributes(X, Target, &Attributes);
+  int Left, Top;
+  Window Child;
+  XTranslateCoordinates(X, Target, DefaultRootWindow(X), 0, 0, &Left, &Top, &Child);
+  XTestFakeMotionEvent(X, -1, Left + Attributes.width / 2, Top + Attributes.height / 2, 0);
+  XSetInputFocus(X, Target, RevertToPointerRoot, CurrentTime);
+  XSync(X, False);
+}
+
+bool WritePpm(const std::string& Path, const Picture& Image) {
+  std::FILE* File = std::fopen(Path.c_str(), "wb");
+  if (!File) return false;
+  std::fprintf(File, "P6\n%d %d\n255\n", Image.Width, Image.Height);
+  bool Ok = std::fwrite(Image.Rgb.data(), 1, Image.Rgb.size(), File) == Image.Rgb.size();
+  return std::fclose(File) == 0 && Ok;
+}
+
+int Latency(Display* X, Window Target, int Count, int WatchedRows, const std::vector<std::string>& Keys) {
+  std::vector<double> Times;
+  Picture Before, Now;
+  for (int i = 0; i < Count; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (!Capture(X, Target, &Before)) return Fail("cannot capture the window");
+    size_t Watched = static_cast<size_t>(std::min(WatchedRows, Before.Height)) * Before.Width * 3;
+    Clock::time_point Pressed = Clock::now();
+    if (!TypeToken(X, Keys[i % Keys.size()])) return Fail("unknown key " + Keys[i % Keys.size()]);
+    for (;;) {
+      if (!Capture(X, Target, &Now)) return Fail("cannot capture the window");
+      if (std::memcmp(Now.Rgb.data(), Before.Rgb.data(), Watched) != 0) break;
+      if (Clock::now() - Pressed > std::chrono::seconds(2)) return Fail("no frame followed a key");
+    }
+    Times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - Pressed).count());
+  }
+  std::sort(Times.begin(), Times.end());
+  double Sum = 0;
+  for (double Time : Times) Sum += Time;
+  std::printf("key-to-frame latency over %d keys: median %.1f ms, mean %.1f ms, max %.1f ms\n", Count,
+              Times[Times.size() / 2], Sum / Times.size(), Times.back());
+  return 0;
+}
+
+}  // namespace
+
+// Windows come and go while the tree is walked; a request about one that has
+// gone fails, and the walk goes on.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: xprobe wait|keys|capture|close|latency TITLE ...\n");
+    return 2;
+  }
+  std::string Command = argv[1], Title = argv[2];
+  Display* X = XOpenDisplay(nullptr);
+  if (!X) return Fail("cannot open the display");
+  XSetErrorHandler(IgnoreError);
+  int EventBase, ErrorBase, Major, Minor;
+  if (!XTestQueryExtension(X, &EventBase, &ErrorBase, &Major, &Minor)) return Fail("the display has no XTest");
+  double Seconds = Command == "wait" && argc > 3 ? std::atof(argv[3]) : 10;
+  Window Target = WaitForWindow(X, Title, Seconds);
+  if (!Target) return Fail("no window named '" + Title + "'");
+  int Result = 0;
+  if (Command == "wait") {
+    XWindowAttributes Attributes;
+    XGetWindowAttributes(X, Target, &Attributes);
+    std::printf("%d %d\n", Attributes.width, Attributes.height);
+  } else if (Command == "keys") {
+    Focus(X, Target);
+    int Delay = 60;
+    for (int i = 3; i < argc && Result == 0; ++i) {
+      if (std::string(argv[i]) == "--delay" && i + 1 < argc) {
+        Delay = std::atoi(argv[++i]);
+        continue;
+      }
+      if (!TypeToken(X, argv[i])) Result = Fail(std::string("unknown key ") + argv[i]);
+      std::this_thread::sleep_for(std::chrono::milliseconds(Delay));
+    }
+  } else if (Command == "capture" && argc == 4) {
+    Picture Image;
+    if (!Capture(X, Target, &Image) || !WritePpm(argv[3], Image)) Result = Fail("cannot capture the window");
+  } else if (Command == "close") {
+    XEvent Event = {};
+    Event.xclient.type = ClientMessage;
+    Event.xclient.window = Target;
+    Event.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
+    Event.xclient.format = 32;
+    Event.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "WM_DELETE_WINDOW", False));
+    Event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(X, Target, False, NoEventMask, &Event);
+    XSync(X, False);
+  } else if (Command == "latency" && argc > 4) {
+    Focus(X, Target);
+    int WatchedRows = 1 << 30, First = 4;
+    if (std::string(argv[4]) == "--above" && argc > 6) {
+      WatchedRows = std::atoi(argv[5]);
+      First = 6;
+    }
+    std::vector<std::string> Keys(argv + First, argv + argc);
+    if (Keys.empty())
+      Result = Fail("latency wants keys");
+    else
+      Result = Latency(X, Target, std::atoi(argv[3]), WatchedRows, Keys);
+  } else {
+    Result = Fail("unknown command " + Command);
+  }
+  XCloseDisplay(X);
+  return Result;
+}

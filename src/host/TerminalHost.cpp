@@ -209,10 +209,7 @@ class TerminalHost : public Host {
     WasSounding = Sounding;
   }
 
-  void Finish(int) override {
-    Present();
-    Release();
-  }
+  void Finish(int) override { Release(); }
 
  private:
   // Gives the terminal back and removes the handlers; once.

@@ -328,7 +328,8 @@ std::string TerminalScreen::Update(const DisplayState& State) {
         continue;
       }
       if (!Line.empty() && static_cast<int>(Line.size() + 1 + Word.size()) > TerminalColumns) Flush();
-      Line += (Line.empty() ? "" : " ") + Word.substr(0, static_cast<size_t>(std::max(TerminalColumns, 1)));
+      if (!Line.empty()) Line += ' ';
+      Line += Word.substr(0, static_cast<size_t>(std::max(TerminalColumns, 1)));
       Word.clear();
     }
     Flush();

@@ -42,7 +42,10 @@ std::string Name(const TerminalKey& Key) {
 
 std::string Names(const std::vector<TerminalKey>& Keys) {
   std::string Text;
-  for (const TerminalKey& Key : Keys) Text += (Text.empty() ? "" : " ") + Name(Key);
+  for (const TerminalKey& Key : Keys) {
+    if (!Text.empty()) Text += ' ';
+    Text += Name(Key);
+  }
   return Text;
 }
 

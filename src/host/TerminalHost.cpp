@@ -157,7 +157,7 @@ double LocalSecondsOfDay() {
 
 class TerminalHost : public Host {
  public:
-  TerminalHost(ColourDepth Depth) : Screen(Depth) {
+  explicit TerminalHost(ColourDepth Depth) : Screen(Depth) {
     StartSecondsOfDay = LocalSecondsOfDay();
     StartMonotonic = MonotonicSeconds();
     LastTicks = TicksNow();

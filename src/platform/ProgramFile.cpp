@@ -1,7 +1,6 @@
 #include "platform/ProgramFile.h"
 
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/ProgramStamp.h"
@@ -22,9 +21,14 @@ bool ProgramFileIntact() {
     Stamped = Stamped || Stamp[i] != 0;
   }
   if (!Stamped) return false;
-  std::ifstream In("/proc/self/exe", std::ios::binary);
-  std::vector<unsigned char> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  if (!In.eof() && In.fail()) return false;
+  // Read in one piece: byte by byte through a stream iterator, the check took
+  // a second of every start of an unoptimised sanitizer build.
+  std::ifstream In("/proc/self/exe", std::ios::binary | std::ios::ate);
+  std::streamoff Size = In ? static_cast<std::streamoff>(In.tellg()) : -1;
+  if (Size <= 0) return false;
+  std::vector<unsigned char> Bytes(static_cast<size_t>(Size));
+  In.seekg(0);
+  if (!In.read(reinterpret_cast<char*>(Bytes.data()), Size)) return false;
   long At = FindStampMarker(Bytes.data(), Bytes.size(), Marker);
   if (At < 0) return false;
   unsigned char Digest[StampDigestBytes];

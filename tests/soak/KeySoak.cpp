@@ -49,6 +49,11 @@ const WeightedKey MainKeys[] = {
     {"<Ins>", 1},
     {"<Home>", 1},
     {"<Wait 7>", 1},
+    {"<KP-Enter>", 1, WeightedKey::OpenWindow},
+    {"<Alt-Q>", 1},
+    {"<Ctrl-Z>", 1},
+    {"<F5>", 1},
+    {"<RCtrl>", 1},
 };
 
 // The calculator window: the characters of entries, the editing keys, the
@@ -105,6 +110,11 @@ const WeightedKey WindowKeys[] = {
     {"<F9>", 1},
     {"<Tab>", 1},
     {"<Wait 3>", 1},
+    {"<KP-Enter>", 1},
+    {"<Alt-Q>", 1},
+    {"<Ctrl-C>", 1},
+    {"<PgUp>", 1},
+    {"<CapsLock>", 1},
 };
 
 // The help viewer: the paging keys and W (the file), or any other key, which

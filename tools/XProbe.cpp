@@ -10,10 +10,13 @@
 //                                        or hold:KEYSYM:MS to hold one down
 //   xprobe capture TITLE FILE.ppm        the window's pixels as a binary PPM
 //   xprobe close TITLE                   the window manager's close request
-//   xprobe latency TITLE COUNT KEY...    milliseconds from a key press to the
+//   xprobe resize TITLE WIDTH HEIGHT     resizes the window at the top left, as a
+//                                        person would by dragging
+//   xprobe latency TITLE COUNT [--band TOP BOTTOM] KEY...
+//                                        milliseconds from a key press to the
 //                                        first changed frame, COUNT times, the
-//                                        keys taken in turn; rows below
-//                                        --above Y (pixels) are not watched
+//                                        keys taken in turn; only the window's
+//                                        rows TOP to BOTTOM - 1 are watched
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -25,7 +28,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,13 +96,16 @@ struct Picture {
   std::vector<uint8_t> Rgb;  // three bytes a pixel, row by row
 };
 
-bool Capture(Display* X, Window Target, Picture* Out) {
+// The window's pixels, or the rows Top to Bottom - 1 of them (Bottom 0: to the end).
+bool Capture(Display* X, Window Target, Picture* Out, int Top = 0, int Bottom = 0) {
   XWindowAttributes Attributes;
   if (!XGetWindowAttributes(X, Target, &Attributes)) return false;
-  XImage* Image = XGetImage(X, Target, 0, 0, Attributes.width, Attributes.height, AllPlanes, ZPixmap);
+  if (Bottom <= 0 || Bottom > Attributes.height) Bottom = Attributes.height;
+  if (Top < 0 || Top >= Bottom) return false;
+  XImage* Image = XGetImage(X, Target, 0, Top, Attributes.width, Bottom - Top, AllPlanes, ZPixmap);
   if (!Image) return false;
   Out->Width = Attributes.width;
-  Out->Height = Attributes.height;
+  Out->Height = Bottom - Top;
   Out->Rgb.resize(static_cast<size_t>(Out->Width) * Out->Height * 3);
   uint8_t* To = Out->Rgb.data();
   for (int Y = 0; Y < Out->Height; ++Y)
@@ -204,18 +209,20 @@ bool WritePpm(const std::string& Path, const Picture& Image) {
   return std::fclose(File) == 0 && Ok;
 }
 
-int Latency(Display* X, Window Target, int Count, int WatchedRows, const std::vector<std::string>& Keys) {
+int Latency(Display* X, Window Target, int Count, int Top, int Bottom, const std::vector<std::string>& Keys) {
   std::vector<double> Times;
   Picture Before, Now;
+  double CaptureMs = 0;
   for (int i = 0; i < Count; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    if (!Capture(X, Target, &Before)) return Fail("cannot capture the window");
-    size_t Watched = static_cast<size_t>(std::min(WatchedRows, Before.Height)) * Before.Width * 3;
+    Clock::time_point Started = Clock::now();
+    if (!Capture(X, Target, &Before, Top, Bottom)) return Fail("cannot capture the window");
+    CaptureMs += std::chrono::duration<double, std::milli>(Clock::now() - Started).count();
     Clock::time_point Pressed = Clock::now();
     if (!TypeToken(X, Keys[i % Keys.size()])) return Fail("unknown key " + Keys[i % Keys.size()]);
     for (;;) {
-      if (!Capture(X, Target, &Now)) return Fail("cannot capture the window");
-      if (std::memcmp(Now.Rgb.data(), Before.Rgb.data(), Watched) != 0) break;
+      if (!Capture(X, Target, &Now, Top, Bottom)) return Fail("cannot capture the window");
+      if (Now.Rgb != Before.Rgb) break;
       if (Clock::now() - Pressed > std::chrono::seconds(2)) return Fail("no frame followed a key");
     }
     Times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - Pressed).count());
@@ -223,8 +230,8 @@ int Latency(Display* X, Window Target, int Count, int WatchedRows, const std::ve
   std::sort(Times.begin(), Times.end());
   double Sum = 0;
   for (double Time : Times) Sum += Time;
-  std::printf("key-to-frame latency over %d keys: median %.1f ms, mean %.1f ms, max %.1f ms\n", Count,
-              Times[Times.size() / 2], Sum / Times.size(), Times.back());
+  std::printf("key-to-frame latency over %d keys: median %.1f ms, mean %.1f ms, max %.1f ms (one capture %.1f ms)\n",
+              Count, Times[Times.size() / 2], Sum / Times.size(), Times.back(), CaptureMs / Count);
   return 0;
 }
 
@@ -236,7 +243,7 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xprobe wait|keys|capture|close|latency TITLE ...\n");
+    std::fprintf(stderr, "usage: xprobe wait|keys|capture|close|resize|latency TITLE ...\n");
     return 2;
   }
   std::string Command = argv[1], Title = argv[2];
@@ -277,18 +284,24 @@ int main(int argc, char** argv) {
     Event.xclient.data.l[1] = CurrentTime;
     XSendEvent(X, Target, False, NoEventMask, &Event);
     XSync(X, False);
+  } else if (Command == "resize" && argc == 5) {
+    // To the top left, so that all of it stays on the screen to be captured.
+    XMoveResizeWindow(X, Target, 0, 0, static_cast<unsigned>(std::atoi(argv[3])),
+                      static_cast<unsigned>(std::atoi(argv[4])));
+    XSync(X, False);
   } else if (Command == "latency" && argc > 4) {
     Focus(X, Target);
-    int WatchedRows = 1 << 30, First = 4;
-    if (std::string(argv[4]) == "--above" && argc > 6) {
-      WatchedRows = std::atoi(argv[5]);
-      First = 6;
+    int Top = 0, Bottom = 0, First = 4;
+    if (std::string(argv[4]) == "--band" && argc > 7) {
+      Top = std::atoi(argv[5]);
+      Bottom = std::atoi(argv[6]);
+      First = 7;
     }
     std::vector<std::string> Keys(argv + First, argv + argc);
     if (Keys.empty())
       Result = Fail("latency wants keys");
     else
-      Result = Latency(X, Target, std::atoi(argv[3]), WatchedRows, Keys);
+      Result = Latency(X, Target, std::atoi(argv[3]), Top, Bottom, Keys);
   } else {
     Result = Fail("unknown command " + Command);
   }

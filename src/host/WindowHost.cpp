@@ -185,8 +185,16 @@ class WindowHost : public Host {
 
   // Waits for an event until Deadline (at most LongestWaitMs); takes it.
   void WaitUntil(Clock::time_point Deadline);
-  bool FrameWanted() const;
-  // Presents a changed frame unless the last one is too recent.
+  // What differs between the display and the frame on screen.
+  enum class Change { None, Lines, Whole };
+  // Lines: only lines First..Last - 1 of the picture in mode 12h; Whole: the
+  // window must be drawn anew (exposed, resized, another mode, palette or
+  // border).
+  Change WhatChanged(int* First, int* Last) const;
+  // Whether the window must be drawn again. The program often rewrites memory
+  // with what it held, or writes where nothing shows (its cursor parked
+  // below the screen): that is no new frame.
+  bool FrameWanted();
   void PresentIfDue();
   void Present();
 
@@ -195,13 +203,10 @@ class WindowHost : public Host {
   Clock::time_point NextTickAt() const;
 
   SDL_Window* Window = nullptr;
-  SDL_Renderer* Renderer = nullptr;
-  SDL_Texture* Texture = nullptr;
-  int TextureWidth = 0, TextureHeight = 0;
-  std::vector<uint32_t> Pixels;
   uint32_t ShownGeneration = 0;
-  uint8_t ShownPalette[17] = {};  // the sixteen registers and the border of the frame on screen
-  bool WindowStale = true;        // exposed, resized, or never drawn
+  std::unique_ptr<DisplayState> Shown = std::make_unique<DisplayState>();  // what the frame on screen shows
+  std::vector<uint32_t> Pixels;                                            // the frame on screen, unscaled
+  bool WindowStale = true;                                                 // exposed, resized, or never drawn
   Clock::time_point NextFrameAt;
 
   Clock::time_point StartClock;
@@ -224,7 +229,6 @@ class WindowHost : public Host {
 
 bool WindowHost::Open(const Options& Settings, std::string* Error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours only set a flag
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Only a desktop's display will do, not SDL's stand-ins without a screen
   // (unless SDL_VIDEODRIVER asks for one).
@@ -255,9 +259,11 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
   if (Settings.Fullscreen) Flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GraphicsWidth * Scale,
                             GraphicsHeight * Scale, Flags);
-  if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (Window && !Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  if (!Renderer) {
+  // Frames go into the window's own pixels, changed rectangles only: a
+  // blinking cursor or the clock's seconds cost a few cells, not a frame. X
+  // takes them straight from shared memory, cheaper than through OpenGL.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!Window || !SDL_GetWindowSurface(Window)) {
     *Error = std::string("cannot open a window (") + SDL_GetError() + ")";
     Close();
     return false;
@@ -312,10 +318,6 @@ void WindowHost::AudioCallback(void* User, Uint8* Stream, int Bytes) {
 void WindowHost::Close() {
   if (Audio) SDL_CloseAudioDevice(Audio);
   Audio = 0;
-  if (Texture) SDL_DestroyTexture(Texture);
-  Texture = nullptr;
-  if (Renderer) SDL_DestroyRenderer(Renderer);
-  Renderer = nullptr;
   if (Window) SDL_DestroyWindow(Window);
   Window = nullptr;
   // SDL_Quit is left to the process's end, which follows at once: it would
@@ -434,15 +436,6 @@ void WindowHost::HandleEvent(const SDL_Event& Event) {
     case SDL_KEYMAPCHANGED:
       NoteKeymap();
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      WindowStale = true;
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      // The texture went with the device: make it again.
-      if (Texture) SDL_DestroyTexture(Texture);
-      Texture = nullptr;
-      WindowStale = true;
-      break;
     default:
       break;
   }
@@ -537,9 +530,32 @@ uint16_t WindowHost::ShiftState() const {
   return State;
 }
 
-bool WindowHost::FrameWanted() const {
-  return WindowStale || Display.Generation != ShownGeneration || std::memcmp(ShownPalette, Display.Palette, 16) != 0 ||
-         ShownPalette[16] != Display.Border;
+WindowHost::Change WindowHost::WhatChanged(int* First, int* Last) const {
+  if (WindowStale || Pixels.empty() || Display.Mode != Shown->Mode || Display.TextRows != Shown->TextRows ||
+      Display.Border != Shown->Border || std::memcmp(Display.Palette, Shown->Palette, sizeof Display.Palette) != 0)
+    return Change::Whole;
+  if (Display.Mode != GraphicsMode)
+    return std::memcmp(Display.Cells, Shown->Cells, sizeof Display.Cells) != 0 ? Change::Whole : Change::None;
+  *First = -1;
+  for (int Y = 0; Y < GraphicsHeight; ++Y) {
+    bool Differs = false;
+    for (int Plane = 0; Plane < 4 && !Differs; ++Plane)
+      Differs = std::memcmp(&Display.Planes[Plane][Y * BytesPerLine], &Shown->Planes[Plane][Y * BytesPerLine],
+                            BytesPerLine) != 0;
+    if (!Differs) continue;
+    if (*First < 0) *First = Y;
+    *Last = Y + 1;
+  }
+  return *First < 0 ? Change::None : Change::Lines;
+}
+
+bool WindowHost::FrameWanted() {
+  if (WindowStale) return true;
+  if (Display.Generation == ShownGeneration) return false;
+  int First, Last;
+  if (WhatChanged(&First, &Last) != Change::None) return true;
+  ShownGeneration = Display.Generation;  // changed, but not where it shows
+  return false;
 }
 
 void WindowHost::PresentIfDue() {
@@ -551,27 +567,42 @@ void WindowHost::PresentIfDue() {
 }
 
 void WindowHost::Present() {
+  int First = 0, Last = 0;
+  Change What = WhatChanged(&First, &Last);
+  ShownGeneration = Display.Generation;
+  WindowStale = false;
+  SDL_Surface* Surface = SDL_GetWindowSurface(Window);  // a new one after a resize
+  if (What == Change::None || !Surface) return;
   int Width, Height;
   DisplayPictureSize(Display, &Width, &Height);
-  if (!Texture || Width != TextureWidth || Height != TextureHeight) {
-    if (Texture) SDL_DestroyTexture(Texture);
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
-    TextureWidth = Width;
-    TextureHeight = Height;
+  // The part of the picture to draw again: all of it, or the changed lines
+  // narrowed to the pixels that changed.
+  int Top = 0, Bottom = Height, Left = 0, Right = Width;
+  if (What == Change::Whole) {
+    Pixels.resize(static_cast<size_t>(Width) * Height);
+    DisplayRender(Display, Pixels.data());
+    *Shown = Display;
+  } else {
+    uint32_t Colours[16];
+    for (int i = 0; i < 16; ++i) Colours[i] = EgaToRgb(Display.Palette[i] & 0x3F);
+    Top = Height, Bottom = 0, Left = Width, Right = 0;
+    for (int Y = First; Y < Last; ++Y) {
+      for (int X = 0; X < Width; ++X) {
+        uint32_t Colour = Colours[DisplayPixel(Display, X, Y)];
+        if (Colour == Pixels[Y * Width + X]) continue;
+        Pixels[Y * Width + X] = Colour;
+        Top = std::min(Top, Y), Bottom = std::max(Bottom, Y + 1);
+        Left = std::min(Left, X), Right = std::max(Right, X + 1);
+      }
+      for (auto Plane = 0; Plane < 4; ++Plane)
+        std::memcpy(&Shown->Planes[Plane][Y * BytesPerLine], &Display.Planes[Plane][Y * BytesPerLine], BytesPerLine);
+    }
+    if (Top >= Bottom) return;  // rewritten with the same colours
   }
-  Pixels.resize(static_cast<size_t>(Width) * Height);
-  DisplayRender(Display, Pixels.data());
-  ShownGeneration = Display.Generation;
-  std::memcpy(ShownPalette, Display.Palette, 16);
-  ShownPalette[16] = Display.Border;
-  WindowStale = false;
-  if (!Texture) return;
-  SDL_UpdateTexture(Texture, nullptr, Pixels.data(), Width * static_cast<int>(sizeof(uint32_t)));
 
   // The largest whole multiple of the picture that fits the window's pixels,
   // centred on the border colour; a window smaller than the picture shrinks it.
-  int OutWidth, OutHeight;
-  SDL_GetRendererOutputSize(Renderer, &OutWidth, &OutHeight);
+  int OutWidth = Surface->w, OutHeight = Surface->h;
   int Scale = std::min(OutWidth / Width, OutHeight / Height);
   SDL_Rect Target;
   if (Scale >= 1) {
@@ -583,11 +614,42 @@ void WindowHost::Present() {
   }
   Target.x = (OutWidth - Target.w) / 2;
   Target.y = (OutHeight - Target.h) / 2;
+  // The window pixels that show the changed part: nearest neighbour, each
+  // window pixel taking the picture pixel it falls on.
+  SDL_Rect Changed = {Target.x + Left * Target.w / Width, Target.y + Top * Target.h / Height, 0, 0};
+  Changed.w = Target.x + (Right * Target.w + Width - 1) / Width - Changed.x;
+  Changed.h = Target.y + (Bottom * Target.h + Height - 1) / Height - Changed.y;
+
+  if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
   uint32_t Border = EgaToRgb(Display.Border);
-  SDL_SetRenderDrawColor(Renderer, Border >> 16 & 0xFF, Border >> 8 & 0xFF, Border & 0xFF, 0xFF);
-  SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Texture, nullptr, &Target);
-  SDL_RenderPresent(Renderer);
+  if (What == Change::Whole)
+    SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
+  const int Bytes = Surface->format->BytesPerPixel;
+  uint32_t LastColour = ~Pixels[0], LastMapped = 0;  // frames have few colours: map each run once
+  std::vector<int> SourceColumn(static_cast<size_t>(Changed.w));
+  for (int X = 0; X < Changed.w; ++X) SourceColumn[X] = (Changed.x + X - Target.x) * Width / Target.w;
+  for (int Y = Changed.y; Y < Changed.y + Changed.h; ++Y) {
+    const uint32_t* From = &Pixels[static_cast<size_t>((Y - Target.y) * Height / Target.h) * Width];
+    auto* To = static_cast<uint8_t*>(Surface->pixels) + Y * Surface->pitch + Changed.x * Bytes;
+    for (int X = 0; X < Changed.w; ++X, To += Bytes) {
+      uint32_t Colour = From[SourceColumn[X]];
+      if (Colour != LastColour) {
+        LastColour = Colour;
+        LastMapped = SDL_MapRGB(Surface->format, Colour >> 16, Colour >> 8 & 0xFF, Colour & 0xFF);
+      }
+      if (Bytes == 4) {
+        *reinterpret_cast<uint32_t*>(To) = LastMapped;
+      } else {
+        std::memcpy(To, &LastMapped, static_cast<size_t>(Bytes));  // the value's low bytes, little-endian
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
+  if (What == Change::Whole) {
+    SDL_UpdateWindowSurface(Window);
+  } else {
+    SDL_UpdateWindowSurfaceRects(Window, &Changed, 1);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/WindowTone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -61,6 +62,10 @@ void SpeakerTone::AddStep(double Offset, double Size) {
 }
 
 void SpeakerTone::Render(float* Samples, int Count) {
+  if (Silent()) {
+    std::fill(Samples, Samples + Count, 0.0f);  // most of the time: nothing to hear
+    return;
+  }
   const int Length = static_cast<int>(Pending.size());
   for (int i = 0; i < Count; ++i) {
     if (Gate && Level < 1) Level = std::fmin(1.0, Level + FadeStep);

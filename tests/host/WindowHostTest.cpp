@@ -268,13 +268,15 @@ class WindowHostTest : public ::testing::Test {
 // The same keys give the same picture, pixel for pixel once the scale is
 // undone: typed text (µ too, from a key the layout lacks), the keypad with
 // Num Lock off, colour keys, the help viewer and its right-Shift watch, and
-// the exit handler's text screen letterboxed in the window.
+// the exit handler's text screen letterboxed in the window, and a window
+// made larger.
 TEST_F(WindowHostTest, ShowsWhatTheScriptHostShows) {
   struct Case {
     const char* Name;
     std::vector<std::string> Arguments;
     std::string ScriptKeys;
     std::vector<std::string> WindowKeys;
+    std::vector<std::string> Resize = {};  // width and height to drag the window to first
   };
   const Case Cases[] = {
       {"menu keys and colours, scale 1",
@@ -290,6 +292,11 @@ TEST_F(WindowHostTest, ShowsWhatTheScriptHostShows) {
        "<F1><PgDn><PgDn><Up><RShift>",
        {"F1", "Next", "Next", "Up", "hold:Shift_R:300"}},
       {"exit screen in text mode, letterboxed", {"--scale", "2", "--dos-version", "3.30"}, "", {}},
+      {"window dragged larger: the next whole scale, centred on the border colour",
+       {"--scale", "1"},
+       "<F10>",
+       {"F10"},
+       {"1500", "1100"}},
   };
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.Name);
@@ -299,6 +306,7 @@ TEST_F(WindowHostTest, ShowsWhatTheScriptHostShows) {
       if (Each.Arguments[i] == "--dos-version") Extra = {"--dos-version", Each.Arguments[i + 1]};
     // Typing starts when the first screen is up, as a person's would.
     ASSERT_EQ(WaitForPicture("", Extra), "");
+    if (!Each.Resize.empty()) Probe({"resize", Title, Each.Resize[0], Each.Resize[1]});
     if (!Each.WindowKeys.empty()) Type(Each.WindowKeys);
     EXPECT_EQ(WaitForPicture(Each.ScriptKeys, Extra), "");
     kill(Program.Pid, SIGTERM);

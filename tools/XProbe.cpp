@@ -10,6 +10,8 @@
 //                                        or hold:KEYSYM:MS to hold one down
 //   xprobe capture TITLE FILE.ppm        the window's pixels as a binary PPM
 //   xprobe close TITLE                   the window manager's close request
+//   xprobe clipboard TITLE TEXT SECONDS  holds TEXT as the clipboard for SECONDS,
+//                                        answering whoever pastes; prints "ready"
 //   xprobe resize TITLE WIDTH HEIGHT     resizes the window at the top left, as a
 //                                        person would by dragging
 //   xprobe latency TITLE COUNT [--band TOP BOTTOM] KEY...
@@ -237,13 +239,56 @@ int Latency(Display* X, Window Target, int Count, int Top, int Bottom, const std
 
 }  // namespace
 
+// Owns the clipboard with Text for Seconds, handing it over as UTF-8 (or
+// Latin-1 STRING) to each window that asks, as a desktop's clipboard does.
+int ServeClipboard(Display* X, const std::string& Text, double Seconds) {
+  Window Owner = XCreateSimpleWindow(X, DefaultRootWindow(X), 0, 0, 1, 1, 0, 0, 0);
+  Atom Clipboard = XInternAtom(X, "CLIPBOARD", False), Utf8 = XInternAtom(X, "UTF8_STRING", False);
+  Atom Targets = XInternAtom(X, "TARGETS", False);
+  XSetSelectionOwner(X, Clipboard, Owner, CurrentTime);
+  XSync(X, False);
+  if (XGetSelectionOwner(X, Clipboard) != Owner) return Fail("cannot own the clipboard");
+  std::printf("ready\n");
+  std::fflush(stdout);
+  Clock::time_point Until = Clock::now() + std::chrono::milliseconds(static_cast<int>(Seconds * 1000));
+  while (Clock::now() < Until) {
+    while (XPending(X)) {
+      XEvent Event;
+      XNextEvent(X, &Event);
+      if (Event.type != SelectionRequest) continue;
+      const XSelectionRequestEvent& Request = Event.xselectionrequest;
+      XSelectionEvent Reply = {};
+      Reply.type = SelectionNotify;
+      Reply.requestor = Request.requestor;
+      Reply.selection = Request.selection;
+      Reply.target = Request.target;
+      Reply.time = Request.time;
+      Reply.property = Request.property ? Request.property : Request.target;
+      if (Request.target == Targets) {
+        Atom Offered[] = {Targets, Utf8, XA_STRING};
+        XChangeProperty(X, Request.requestor, Reply.property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(Offered), 3);
+      } else if (Request.target == Utf8 || Request.target == XA_STRING) {
+        XChangeProperty(X, Request.requestor, Reply.property, Request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(Text.data()), static_cast<int>(Text.size()));
+      } else {
+        Reply.property = None;
+      }
+      XSendEvent(X, Request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&Reply));
+      XFlush(X);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return 0;
+}
+
 // Windows come and go while the tree is walked; a request about one that has
 // gone fails, and the walk goes on.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xprobe wait|keys|capture|close|resize|latency TITLE ...\n");
+    std::fprintf(stderr, "usage: xprobe wait|keys|capture|close|resize|clipboard|latency TITLE ...\n");
     return 2;
   }
   std::string Command = argv[1], Title = argv[2];
@@ -284,6 +329,8 @@ int main(int argc, char** argv) {
     Event.xclient.data.l[1] = CurrentTime;
     XSendEvent(X, Target, False, NoEventMask, &Event);
     XSync(X, False);
+  } else if (Command == "clipboard" && argc == 5) {
+    Result = ServeClipboard(X, argv[3], std::atof(argv[4]));
   } else if (Command == "resize" && argc == 5) {
     // To the top left, so that all of it stays on the screen to be captured.
     XMoveResizeWindow(X, Target, 0, 0, static_cast<unsigned>(std::atoi(argv[3])),

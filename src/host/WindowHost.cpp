@@ -1,13 +1,16 @@
 #include "host/WindowHost.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -125,14 +128,23 @@ std::vector<char32_t> DecodeUtf8(const char* Text) {
 extern "C" void __lsan_disable() __attribute__((weak));
 extern "C" void __lsan_enable() __attribute__((weak));
 
-// Runs Start with the leak checker looking away: the desktop's libraries (the
-// X and D-Bus clients, the sound servers' clients) keep what they allocate
-// while starting until the process ends, or are unloaded before it does.
+// Runs Start, a start-up of the desktop's libraries (the X and D-Bus clients,
+// the sound servers' clients), with the leak checker looking away and
+// standard error going nowhere: they keep what they allocate while starting
+// until the process ends, or are unloaded before it does; and without a sound
+// card they print their search for one, when silence is no error. Their
+// failures come back through SDL_GetError.
 template <typename Function>
 auto StartLibraries(Function Start) {
+  std::fflush(stderr);
+  int Saved = dup(STDERR_FILENO), Nowhere = open("/dev/null", O_WRONLY);
+  if (Saved >= 0 && Nowhere >= 0) dup2(Nowhere, STDERR_FILENO);
   if (__lsan_disable) __lsan_disable();
   auto Result = Start();
   if (__lsan_enable) __lsan_enable();
+  if (Saved >= 0 && Nowhere >= 0) dup2(Saved, STDERR_FILENO);
+  if (Saved >= 0) close(Saved);
+  if (Nowhere >= 0) close(Nowhere);
   return Result;
 }
 
@@ -243,7 +255,9 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, Drivers.c_str());  // the environment's SDL_VIDEODRIVER wins
   if (StartLibraries([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
-    *Error = std::string("cannot reach the display (") + SDL_GetError() + "); use --terminal or --keys";
+    const char* Name = std::getenv("DISPLAY");
+    *Error = std::string("cannot reach the display") + (Name && *Name ? std::string(" ") + Name : "") + " (" +
+             SDL_GetError() + "); use --terminal or --keys";
     return false;
   }
   int Scale = Settings.Scale;

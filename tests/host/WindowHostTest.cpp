@@ -268,8 +268,8 @@ class WindowHostTest : public ::testing::Test {
 // The same keys give the same picture, pixel for pixel once the scale is
 // undone: typed text (µ too, from a key the layout lacks), the keypad with
 // Num Lock off, colour keys, the help viewer and its right-Shift watch, and
-// the exit handler's text screen letterboxed in the window, and a window
-// made larger.
+// the exit handler's text screen letterboxed in the window, a window made
+// larger, and a paste longer than the keyboard buffer.
 TEST_F(WindowHostTest, ShowsWhatTheScriptHostShows) {
   struct Case {
     const char* Name;
@@ -277,6 +277,7 @@ TEST_F(WindowHostTest, ShowsWhatTheScriptHostShows) {
     std::string ScriptKeys;
     std::vector<std::string> WindowKeys;
     std::vector<std::string> Resize = {};  // width and height to drag the window to first
+    std::string Clipboard = "";            // text on the desktop's clipboard meanwhile
   };
   const Case Cases[] = {
       {"menu keys and colours, scale 1",
@@ -292,6 +293,12 @@ TEST_F(WindowHostTest, ShowsWhatTheScriptHostShows) {
        "<F1><PgDn><PgDn><Up><RShift>",
        {"F1", "Next", "Next", "Up", "hold:Shift_R:300"}},
       {"exit screen in text mode, letterboxed", {"--scale", "2", "--dos-version", "3.30"}, "", {}},
+      {"clipboard pasted: 23 keystrokes, more than the keyboard buffer holds",
+       {"--scale", "1"},
+       "30.000000123456789012W<Enter>",
+       {"3", "ctrl+shift+v"},
+       {},
+       "0.000000123456789012W\n"},
       {"window dragged larger: the next whole scale, centred on the border colour",
        {"--scale", "1"},
        "<F10>",
@@ -307,8 +314,18 @@ TEST_F(WindowHostTest, ShowsWhatTheScriptHostShows) {
     // Typing starts when the first screen is up, as a person's would.
     ASSERT_EQ(WaitForPicture("", Extra), "");
     if (!Each.Resize.empty()) Probe({"resize", Title, Each.Resize[0], Each.Resize[1]});
+    Child Clipboard;
+    if (!Each.Clipboard.empty()) {
+      std::string Ready = Scratch.Path + "/clipboard.out";
+      ASSERT_TRUE(Clipboard.Start({MERIDOX_XPROBE, "clipboard", Title, Each.Clipboard, "60"}, Environment, Ready,
+                                  Scratch.Path + "/clipboard.err"));
+      for (int Tries = 0; Tries < 500 && ReadFile(Ready).empty(); ++Tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ASSERT_EQ(ReadFile(Ready), "ready\n") << ReadFile(Scratch.Path + "/clipboard.err");
+    }
     if (!Each.WindowKeys.empty()) Type(Each.WindowKeys);
     EXPECT_EQ(WaitForPicture(Each.ScriptKeys, Extra), "");
+    Clipboard.Stop();
     kill(Program.Pid, SIGTERM);
     EXPECT_TRUE(Program.Wait(20));
     EXPECT_EQ(ReadFile(ErrPath()), "");

@@ -51,7 +51,7 @@ TEST(KeySoakTest, ScriptsRepeatWithTheirSeedAndEndWithTwoEscapes) {
   EXPECT_NE(SoakScript(7, 500), SoakScript(8, 500));
   std::string Script = SoakScript(7, 500);
   EXPECT_EQ(Script.substr(Script.size() - 10), "<Esc><Esc>");
-  EXPECT_EQ(Script.find("<Alt-"), std::string::npos);
+  EXPECT_EQ(Script.find("<Alt-X>"), std::string::npos) << "nothing ends the program";
 }
 
 // The checks themselves: each fault a session can end in is reported.

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,9 +52,10 @@ struct Child {
   int Status = -1;  // exit status once ended, -1 when killed by a signal
 
   // Starts Arguments[0] (searched on PATH) with Environment added to ours;
-  // descriptors without close-on-exec stay open in it.
+  // descriptors without close-on-exec stay open in it. With DieWithUs it is
+  // ended when this process ends, however that happens.
   bool Start(const std::vector<std::string>& Arguments, const std::vector<std::string>& Environment,
-             const std::string& OutPath, const std::string& ErrPath) {
+             const std::string& OutPath, const std::string& ErrPath, bool DieWithUs = false) {
     std::vector<std::string> Words = Arguments, Settings;
     for (char** Each = environ; *Each; ++Each) {
       std::string Setting = *Each, Name = Setting.substr(0, Setting.find('='));
@@ -68,6 +70,21 @@ struct Child {
     Argv.push_back(nullptr);
     for (auto& Setting : Settings) Envp.push_back(Setting.data());
     Envp.push_back(nullptr);
+    if (DieWithUs) {
+      pid_t Parent = getpid();
+      Pid = fork();
+      if (Pid < 0) return false;
+      if (Pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != Parent) _exit(127);
+        int In = open("/dev/null", O_RDONLY), Out = open(OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+            Err = open(ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(In, 0), dup2(Out, 1), dup2(Err, 2);
+        execvpe(Argv[0], Argv.data(), Envp.data());
+        _exit(127);
+      }
+      return true;
+    }
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
@@ -183,7 +200,7 @@ class WindowHostTest : public ::testing::Test {
     ASSERT_EQ(pipe(Ready), 0);
     ASSERT_TRUE(Server.Start({"Xvfb", "-displayfd", std::to_string(Ready[1]), "-screen", "0", "1600x1200x24",
                               "-nolisten", "tcp", "-noreset"},
-                             {}, Scratch.Path + "/xvfb.out", Scratch.Path + "/xvfb.err"));
+                             {}, Scratch.Path + "/xvfb.out", Scratch.Path + "/xvfb.err", true));
     close(Ready[1]);
     pollfd Wait = {Ready[0], POLLIN, 0};
     std::string Number;

@@ -171,6 +171,7 @@ bool TypeToken(Display* X, const std::string& Token) {
     const char* Symbol = Modifier == "ctrl"     ? "Control_L"
                          : Modifier == "rctrl"  ? "Control_R"
                          : Modifier == "alt"    ? "Alt_L"
+                         : Modifier == "ralt"   ? "Alt_R"
                          : Modifier == "shift"  ? "Shift_L"
                          : Modifier == "rshift" ? "Shift_R"
                                                 : nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -181,6 +182,9 @@ class WindowHost : public Host {
   void HandleEvent(const SDL_Event& Event);
   void HandleKeyDown(const SDL_KeyboardEvent& Key);
   void HandleText(const char* Utf8);
+  // Delivers the Ctrl or Alt combination held back for the text that may
+  // follow it.
+  void FlushCombination();
   void ReleaseAllKeys();
   // On layouts with AltGr, right Alt types characters instead of making Alt
   // combinations.
@@ -227,6 +231,11 @@ class WindowHost : public Host {
 
   bool Held[SDL_NUM_SCANCODES] = {};
   bool RightAltIsAltGr = false;
+  // A Ctrl or Alt combination of a letter or digit waits for the text that
+  // the desktop may send for the same key press: the key's own character
+  // confirms it, another one (AltGr's @ or µ) takes its place.
+  uint16_t PendingCombination = 0;
+  SDL_Keycode LastKeyBase = 0;  // what the last key pressed types on its own
   bool InsertToggled = false;
   uint16_t ReportedShift = 0;
   std::deque<uint16_t> Paste;
@@ -412,6 +421,7 @@ void WindowHost::TakeEvents() {
     // after it are taken, so that a quick press and release is not lost.
     if (ShiftState() != Shift) break;
   }
+  FlushCombination();  // the text of a key press comes with it, or never
   FeedPaste();
   ReportedShift = ShiftState();
   KeyboardSetShiftState(ReportedShift);
@@ -430,6 +440,7 @@ void WindowHost::ActOnEndRequest() {
 }
 
 void WindowHost::HandleEvent(const SDL_Event& Event) {
+  if (Event.type != SDL_TEXTINPUT) FlushCombination();
   switch (Event.type) {
     case SDL_QUIT:
       QuitRequested = true;
@@ -458,6 +469,7 @@ void WindowHost::HandleEvent(const SDL_Event& Event) {
 void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& Key) {
   SDL_Scancode Code = Key.keysym.scancode;
   Held[Code] = true;
+  LastKeyBase = Key.keysym.sym;
   bool Shift = ShiftHeld(), Ctrl = CtrlHeld(), Alt = AltHeld();
   if ((Code == SDL_SCANCODE_RETURN || Code == SDL_SCANCODE_KP_ENTER) && Alt && !Ctrl) {
     if (!Key.repeat) {
@@ -476,13 +488,33 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& Key) {
   // The BIOS flips its Insert flag on the Ins keystroke.
   if (!Key.repeat && (Pressed == PcKey::Insert || (Pressed == PcKey::Keypad0 && NumLock == Shift)))
     InsertToggled = !InsertToggled;
-  if (uint16_t Keystroke = BiosKeystroke(Pressed, {Shift, Ctrl, Alt, NumLock})) KeyboardPush(Keystroke);
+  uint16_t Keystroke = BiosKeystroke(Pressed, {Shift, Ctrl, Alt, NumLock});
+  if (Keystroke && (Ctrl || Alt) && Pressed >= PcKey::A && Pressed <= PcKey::Digit9)
+    PendingCombination = Keystroke;
+  else if (Keystroke)
+    KeyboardPush(Keystroke);
+}
+
+void WindowHost::FlushCombination() {
+  if (PendingCombination) KeyboardPush(PendingCombination);
+  PendingCombination = 0;
 }
 
 void WindowHost::HandleText(const char* Utf8) {
-  // A Ctrl or Alt combination was typed from the key's position already.
-  if (CtrlHeld() || AltHeld()) return;
-  for (char32_t Character : DecodeUtf8(Utf8)) {
+  std::vector<char32_t> Characters = DecodeUtf8(Utf8);
+  if (PendingCombination || CtrlHeld() || AltHeld()) {
+    // With Ctrl or Alt down, the key's own character belongs to the
+    // combination, typed from the key's position; another character is the
+    // layout's (AltGr on most European layouts types @, { or µ so).
+    char32_t First = Characters.empty() ? 0 : Characters[0];
+    if (First < 0x80) First = static_cast<char32_t>(std::tolower(static_cast<int>(First)));
+    if (First == static_cast<char32_t>(LastKeyBase)) {
+      FlushCombination();
+      return;
+    }
+    PendingCombination = 0;
+  }
+  for (char32_t Character : Characters) {
     int Code = Cp437FromUnicode(Character);
     if (Code >= 0x20) KeyboardPush(TextKeystroke(static_cast<uint8_t>(Code)));
   }

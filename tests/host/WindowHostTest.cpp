@@ -362,6 +362,7 @@ TEST_F(WindowHostTest, EndsFromOutsideThroughTheExitHandler) {
   };
   const Case Cases[] = {
       {"Alt-X", {}, 0, "alt+x", 0},
+      {"Alt-X with the right Alt", {}, 0, "ralt+x", 0},
       {"window closed", {}, 0, nullptr, 0},
       {"SIGTERM", {}, SIGTERM, nullptr, 0},
       {"SIGINT", {}, SIGINT, nullptr, 0},

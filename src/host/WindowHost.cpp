@@ -185,6 +185,11 @@ class WindowHost : public Host {
   // Delivers the Ctrl or Alt combination held back for the text that may
   // follow it.
   void FlushCombination();
+  // Hands a keystroke to the keyboard buffer (dropped when it is full).
+  void Push(uint16_t Keystroke) {
+    KeyboardPush(Keystroke);
+    ++InputSerial;
+  }
   void ReleaseAllKeys();
   // On layouts with AltGr, right Alt types characters instead of making Alt
   // combinations.
@@ -238,6 +243,11 @@ class WindowHost : public Host {
   SDL_Keycode LastKeyBase = 0;  // what the last key pressed types on its own
   bool InsertToggled = false;
   uint16_t ReportedShift = 0;
+  // Counts what the host has given the program: keystrokes and changes of the
+  // shift keys. A tick read with nothing new since the last is a program
+  // waiting (for a key, or out a pause), even with keys left in the buffer.
+  uint32_t InputSerial = 0, SerialAtLastRead = 0;
+  int ReadsOverWaitingKeys = 0;  // tick reads since then with keystrokes left waiting
   std::deque<uint16_t> Paste;
   bool QuitRequested = false;
   bool Finished = false;
@@ -389,10 +399,16 @@ void WindowHost::Pump(bool Block) {
 uint32_t WindowHost::ReadTicks() {
   TakeEvents();
   uint32_t Now = TicksNow();
-  // The count has not moved since the program last looked: sleep until it
-  // does, or until a key or a change of the shift keys comes.
-  uint16_t Shift = ReportedShift;
-  while (Now == LastTicks && KeyboardCount() == 0 && ReportedShift == Shift) {
+  bool Fresh = InputSerial != SerialAtLastRead;
+  if (Fresh || KeyboardCount() == 0) ReadsOverWaitingKeys = 0;
+  // With a keystroke waiting, the key wait reads the count once more before
+  // it returns: that read must not sleep. Reads that go on with keystrokes
+  // left waiting are a pause being timed, keys typed ahead of it.
+  bool KeyAboutToBeTaken = KeyboardCount() > 0 && ++ReadsOverWaitingKeys <= 3;
+  // The count has not moved since the program last looked, nor has anything
+  // come in: sleep until the next tick, or until a key or a change of the
+  // shift keys comes.
+  while (!Fresh && !KeyAboutToBeTaken && Now == LastTicks && InputSerial == SerialAtLastRead) {
     PresentIfDue();
     Clock::time_point Deadline = NextTickAt();
     if (FrameWanted()) Deadline = std::min(Deadline, NextFrameAt);
@@ -402,6 +418,7 @@ uint32_t WindowHost::ReadTicks() {
   }
   PresentIfDue();
   LastTicks = Now;
+  SerialAtLastRead = InputSerial;
   return Now;
 }
 
@@ -423,7 +440,10 @@ void WindowHost::TakeEvents() {
   }
   FlushCombination();  // the text of a key press comes with it, or never
   FeedPaste();
-  ReportedShift = ShiftState();
+  if (uint16_t Now = ShiftState(); Now != ReportedShift) {
+    ReportedShift = Now;
+    ++InputSerial;
+  }
   KeyboardSetShiftState(ReportedShift);
   ActOnEndRequest();
 }
@@ -436,7 +456,7 @@ void WindowHost::ActOnEndRequest() {
   if (CpuRunning()) EndProgram(0);
   // The program has stopped and its exit handler waits for a key on its
   // message screen: give it one, so that it goes on to the end.
-  KeyboardPush(EscKeystroke);
+  Push(EscKeystroke);
 }
 
 void WindowHost::HandleEvent(const SDL_Event& Event) {
@@ -492,11 +512,11 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& Key) {
   if (Keystroke && (Ctrl || Alt) && Pressed >= PcKey::A && Pressed <= PcKey::Digit9)
     PendingCombination = Keystroke;
   else if (Keystroke)
-    KeyboardPush(Keystroke);
+    Push(Keystroke);
 }
 
 void WindowHost::FlushCombination() {
-  if (PendingCombination) KeyboardPush(PendingCombination);
+  if (PendingCombination) Push(PendingCombination);
   PendingCombination = 0;
 }
 
@@ -516,7 +536,7 @@ void WindowHost::HandleText(const char* Utf8) {
   }
   for (char32_t Character : Characters) {
     int Code = Cp437FromUnicode(Character);
-    if (Code >= 0x20) KeyboardPush(TextKeystroke(static_cast<uint8_t>(Code)));
+    if (Code >= 0x20) Push(TextKeystroke(static_cast<uint8_t>(Code)));
   }
 }
 
@@ -550,7 +570,7 @@ void WindowHost::StartPaste() {
 void WindowHost::FeedPaste() {
   // A few at a time, so that the buffer keeps room and never overflows.
   while (!Paste.empty() && KeyboardCount() < PasteDepth) {
-    KeyboardPush(Paste.front());
+    Push(Paste.front());
     Paste.pop_front();
   }
 }

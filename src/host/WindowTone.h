@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+// One speaker's tone generator, its state carried from buffer to buffer.
 class SpeakerTone {
  public:
   // A generator for SampleRate samples a second, silent at first.
@@ -35,11 +36,12 @@ class SpeakerTone {
   static constexpr int StepHalfWidth = 32;
 
  private:
-  // Adds the band-limited step's correction for a jump of Size at Offset
-  // (0..1) samples after the newest sample.
+  // Adds the band-limited step's correction for a jump of Size that lies
+  // Offset samples from the newest sample (-1 < Offset <= 0: since the one
+  // before it).
   void AddStep(double Offset, double Size);
 
-  double Rate;
+  double Rate;           // samples a second
   double Phase = 0;      // position in the period, 0..1; the wave is high in the first half
   double Increment = 0;  // period fraction per sample
   bool Gate = false;     // the speaker should sound
@@ -50,5 +52,5 @@ class SpeakerTone {
   // Samples of the naive wave plus their corrections, the newest at Newest;
   // the oldest is the one played next.
   std::vector<double> Pending;
-  int Newest = 0;
+  int Newest = 0;  // the slot of the newest sample in Pending
 };

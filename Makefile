@@ -29,7 +29,8 @@ fuzz: deps
 run: release
 	./build/release/meridox $(ARGS)
 
+# The fuzz run comes first, so that the test runner's summary closes the output.
 test: release debug
+	$(MAKE) fuzz
 	ctest --preset release
 	ctest --preset debug
-	$(MAKE) fuzz

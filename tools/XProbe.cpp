@@ -7,7 +7,9 @@
 //   xprobe wait TITLE [SECONDS]          until the window is shown; prints its size
 //   xprobe keys TITLE [--delay MS] KEY...  types each KEY: a keysym name, with
 //                                        modifiers before '+' (ctrl+shift+v, alt+x),
-//                                        or hold:KEYSYM:MS to hold one down
+//                                        hold:KEYSYM:MS to hold one down,
+//                                        down:KEYSYM and up:KEYSYM, or unfocus
+//                                        and focus to move the keyboard away
 //   xprobe capture TITLE FILE.ppm        the window's pixels as a binary PPM
 //   xprobe close TITLE                   the window manager's close request
 //   xprobe clipboard TITLE TEXT SECONDS  holds TEXT as the clipboard for SECONDS,
@@ -147,9 +149,39 @@ KeyCode KeycodeFor(Display* X, KeySym Symbol, bool* NeedsShift) {
   return Code;
 }
 
+void Focus(Display* X, Window Target) {
+  XWindowAttributes Attributes;
+  XGetWindowAttributes(X, Target, &Attributes);
+  int Left, Top;
+  Window Child;
+  XTranslateCoordinates(X, Target, DefaultRootWindow(X), 0, 0, &Left, &Top, &Child);
+  XTestFakeMotionEvent(X, -1, Left + Attributes.width / 2, Top + Attributes.height / 2, 0);
+  XSetInputFocus(X, Target, RevertToPointerRoot, CurrentTime);
+  XSync(X, False);
+}
+
 // Presses and releases one KEY token (modifiers before '+'). False when a
 // name is not a keysym.
-bool TypeToken(Display* X, const std::string& Token) {
+bool TypeToken(Display* X, Window Target, const std::string& Token) {
+  if (Token.rfind("down:", 0) == 0 || Token.rfind("up:", 0) == 0) {
+    // down:KEYSYM and up:KEYSYM press or release one key alone.
+    bool Down = Token[0] == 'd';
+    KeySym Symbol = XStringToKeysym(Token.substr(Down ? 5 : 3).c_str());
+    KeyCode Code = Symbol == NoSymbol ? 0 : XKeysymToKeycode(X, Symbol);
+    if (!Code) return false;
+    XTestFakeKeyEvent(X, Code, Down, 0);
+    XFlush(X);
+    return true;
+  }
+  if (Token == "unfocus" || Token == "focus") {
+    // The keyboard's focus goes to the desktop (the root window), or back.
+    if (Token == "focus")
+      Focus(X, Target);
+    else
+      XSetInputFocus(X, DefaultRootWindow(X), RevertToNone, CurrentTime);
+    XSync(X, False);
+    return true;
+  }
   if (Token.rfind("hold:", 0) == 0) {
     // hold:KEYSYM:MS keeps one key down for MS milliseconds.
     size_t Colon = Token.find(':', 5);
@@ -193,17 +225,6 @@ bool TypeToken(Display* X, const std::string& Token) {
   return true;
 }
 
-void Focus(Display* X, Window Target) {
-  XWindowAttributes Attributes;
-  XGetWindowAttributes(X, Target, &Attributes);
-  int Left, Top;
-  Window Child;
-  XTranslateCoordinates(X, Target, DefaultRootWindow(X), 0, 0, &Left, &Top, &Child);
-  XTestFakeMotionEvent(X, -1, Left + Attributes.width / 2, Top + Attributes.height / 2, 0);
-  XSetInputFocus(X, Target, RevertToPointerRoot, CurrentTime);
-  XSync(X, False);
-}
-
 bool WritePpm(const std::string& Path, const Picture& Image) {
   std::FILE* File = std::fopen(Path.c_str(), "wb");
   if (!File) return false;
@@ -222,7 +243,7 @@ int Latency(Display* X, Window Target, int Count, int Top, int Bottom, const std
     if (!Capture(X, Target, &Before, Top, Bottom)) return Fail("cannot capture the window");
     CaptureMs += std::chrono::duration<double, std::milli>(Clock::now() - Started).count();
     Clock::time_point Pressed = Clock::now();
-    if (!TypeToken(X, Keys[i % Keys.size()])) return Fail("unknown key " + Keys[i % Keys.size()]);
+    if (!TypeToken(X, Target, Keys[i % Keys.size()])) return Fail("unknown key " + Keys[i % Keys.size()]);
     for (;;) {
       if (!Capture(X, Target, &Now, Top, Bottom)) return Fail("cannot capture the window");
       if (Now.Rgb != Before.Rgb) break;
@@ -314,7 +335,7 @@ int main(int argc, char** argv) {
         Delay = std::atoi(argv[++i]);
         continue;
       }
-      if (!TypeToken(X, argv[i])) Result = Fail(std::string("unknown key ") + argv[i]);
+      if (!TypeToken(X, Target, argv[i])) Result = Fail(std::string("unknown key ") + argv[i]);
       std::this_thread::sleep_for(std::chrono::milliseconds(Delay));
     }
   } else if (Command == "capture" && argc == 4) {

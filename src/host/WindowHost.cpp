@@ -475,8 +475,21 @@ void WindowHost::HandleEvent(const SDL_Event& Event) {
       HandleText(Event.text.text);
       break;
     case SDL_WINDOWEVENT:
-      if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
-      WindowStale = true;  // exposed, resized, shown: draw again
+      switch (Event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          ReleaseAllKeys();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          WindowStale = true;  // the window's pixels are to be drawn again
+          break;
+        default:
+          break;
+      }
       break;
     case SDL_KEYMAPCHANGED:
       NoteKeymap();

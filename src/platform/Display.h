@@ -46,7 +46,7 @@ uint8_t DisplayPixel(const DisplayState& State, int X, int Y);
 uint32_t EgaToRgb(uint8_t Value);
 
 // Size of the picture the display shows now: 640 x 480 in mode 12h, 640 x
-// 16 * rows in text mode.
+// 400 in text mode (cells 16 lines high with 25 rows, 8 with 50).
 void DisplayPictureSize(const DisplayState& State, int* Width, int* Height);
 
 // Renders the picture as 0xRRGGBB pixels, row by row, into Pixels (at least

@@ -50,14 +50,6 @@ bool WaitFor(const std::function<bool()>& Condition, double Seconds = 15) {
   return true;
 }
 
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> Result;
-  std::istringstream In(Text);
-  std::string Line;
-  while (std::getline(In, Line)) Result.push_back(Line);
-  return Result;
-}
-
 // One detached pane running a shell command, on a tmux server of its own.
 class TmuxPane {
  public:
@@ -79,7 +71,7 @@ class TmuxPane {
     Pause(150);
   }
 
-  std::vector<std::string> Text() const { return Lines(Tmux("capture-pane -p -N -t t")); }
+  std::vector<std::string> Text() const { return SplitLines(Tmux("capture-pane -p -N -t t")); }
   std::string Coloured() const { return Tmux("capture-pane -p -N -e -t t"); }
   std::string Format(const std::string& Names) const {
     std::string Value = Tmux("display-message -p -t t " + Quote(Names));
@@ -295,7 +287,7 @@ TEST(TerminalTmuxTest, TheTerminalIsGivenBackAfterEveryKindOfEnd) {
     ASSERT_TRUE(WaitFor([&] { return Pane.Shows("ended"); })) << Pane.Tmux("capture-pane -p -t t");
     EXPECT_EQ(Pane.Modes(), "0 1 0 0 1") << "main screen, cursor shown, keypad-transmit off, wrap";
     EXPECT_FALSE(Pane.Shows("MERIDOX")) << "the main screen holds nothing of the program's";
-    for (const std::string& Line : Lines(Pane.Coloured())) {
+    for (const std::string& Line : SplitLines(Pane.Coloured())) {
       if (Line.find("ended") != std::string::npos) {
         EXPECT_EQ(Line.find("\x1b["), std::string::npos) << "the colours are the terminal's own again: " << Line;
       }

@@ -25,9 +25,8 @@ ExitRun RunToExit(const std::vector<std::string>& Extra, const std::string& Keys
   Arguments[2] = "--screen-attrs";
   RunResult Attributes = RunMeridox(Arguments, "", Executable);
   ExitRun Run{Text.Status, {}, {}};
-  std::istringstream In(Text.Output), AttributesIn(Attributes.Output);
-  for (std::string Line; std::getline(In, Line);) Run.Screen.push_back(Line);
-  for (std::string Line; std::getline(AttributesIn, Line);) Run.Attributes.push_back(Line);
+  Run.Screen = SplitLines(Text.Output);
+  Run.Attributes = SplitLines(Attributes.Output);
   return Run;
 }
 

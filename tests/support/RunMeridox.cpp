@@ -23,6 +23,8 @@ std::string ReadAll(int Descriptor) {
   return Text;
 }
 
+}  // namespace
+
 std::vector<std::string> SplitLines(const std::string& Text) {
   std::vector<std::string> Lines;
   std::istringstream In(Text);
@@ -30,8 +32,6 @@ std::vector<std::string> SplitLines(const std::string& Text) {
   while (std::getline(In, Line)) Lines.push_back(Line);
   return Lines;
 }
-
-}  // namespace
 
 RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::string& WorkingDirectory,
                      const std::string& Executable) {

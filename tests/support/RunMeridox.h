@@ -5,14 +5,17 @@
 #include <vector>
 
 struct RunResult {
-  int Status = -1;      // exit status, or -1 when it did not exit normally
-  std::string Output;   // standard output
-  std::string Errors;   // standard error
+  int Status = -1;     // exit status, or -1 when it did not exit normally
+  std::string Output;  // standard output
+  std::string Errors;  // standard error
 };
 
 // Runs meridox with Arguments (no shell), in WorkingDirectory when given.
 RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::string& WorkingDirectory = "",
                      const std::string& Executable = MERIDOX_EXE);
+
+// Text cut into its lines, without the line ends.
+std::vector<std::string> SplitLines(const std::string& Text);
 
 // The screen text after typing Keys (extra arguments after them): the
 // lines of --screen-text.

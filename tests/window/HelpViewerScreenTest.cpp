@@ -92,11 +92,7 @@ TEST(HelpViewerScreenTest, APendingEditIsStoredBeforeThePageIsDrawn) {
 
 // Runs meridox with Keys in Directory and returns the screen text.
 std::vector<std::string> ScreenIn(const std::string& Directory, const std::string& Keys) {
-  RunResult Run = RunMeridox({"--keys", Keys, "--screen-text", "-"}, Directory);
-  std::vector<std::string> Lines;
-  std::istringstream In(Run.Output);
-  for (std::string Line; std::getline(In, Line);) Lines.push_back(Line);
-  return Lines;
+  return SplitLines(RunMeridox({"--keys", Keys, "--screen-text", "-"}, Directory).Output);
 }
 
 std::vector<std::string> Entries(const std::string& Directory) {

@@ -1,5 +1,7 @@
 #include "console/Furniture.h"
 
+#include <algorithm>
+
 #include "console/TextOutput.h"
 #include "platform/Display.h"
 #include "platform/Dos.h"
@@ -71,17 +73,20 @@ void DrawTitle() {
 void DrawBox(int16_t Left, int16_t Top, int16_t Right, int16_t Bottom) {
   ClearWindow(0, static_cast<uint8_t>(Left - 1), static_cast<uint8_t>(Top), static_cast<uint8_t>(Right + 1),
               static_cast<uint8_t>(Bottom));
-  for (int Line = 16 * Top - 3; Line <= 16 * Top - 1; ++Line)
-    for (int Column = Left - 1; Column <= Right + 1; ++Column) {
-      long Offset = static_cast<long>(Line) * BytesPerLine + Column;
-      if (Line >= 0 && Column >= 0 && Column < TextColumns && Offset < PlaneBytes)
-        DisplayStore(static_cast<uint16_t>(Offset), 0);
-    }
+  // The strip: colour 0 over the three pixel lines above the box's top row.
+  static const uint8_t Blank[3 * TextColumns] = {};
+  int First = std::max(Left - 1, 0), Last = std::min(Right + 1, TextColumns - 1), Line = std::max(16 * Top - 3, 0);
+  long Offset = static_cast<long>(Line) * BytesPerLine + First;
+  if (First <= Last && Line < 16 * Top && Offset < PlaneBytes)
+    DisplayStoreBlock(static_cast<uint16_t>(Offset), Blank, Last - First + 1, 16 * Top - Line);
   static const auto Horizontal = MakeText<1>("═"), Vertical = MakeText<1>("║");
-  for (int Column = Left; Column <= Right; ++Column) {
-    DrawGlyphs(static_cast<uint8_t>(Column), static_cast<uint8_t>(Top), Horizontal);
-    DrawGlyphs(static_cast<uint8_t>(Column), static_cast<uint8_t>(Bottom), Horizontal);
-  }
+  // The top and the bottom line each in one call, the same bytes as a call
+  // for each of their cells.
+  ShortString<TextColumns> Edge{};
+  for (int Column = std::max<int>(Left, 0); Column <= std::min<int>(Right, TextColumns - 1); ++Column)
+    Edge.Chars[Edge.Length++] = Horizontal.Chars[0];
+  DrawGlyphs(static_cast<uint8_t>(std::max<int>(Left, 0)), static_cast<uint8_t>(Top), Edge);
+  DrawGlyphs(static_cast<uint8_t>(std::max<int>(Left, 0)), static_cast<uint8_t>(Bottom), Edge);
   for (int Row = Top; Row <= Bottom; ++Row) {
     DrawGlyphs(static_cast<uint8_t>(Left), static_cast<uint8_t>(Row), Vertical);
     DrawGlyphs(static_cast<uint8_t>(Right), static_cast<uint8_t>(Row), Vertical);

@@ -1,5 +1,9 @@
 #include "platform/Display.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "platform/Font.h"
 
 DisplayState Display;
@@ -7,6 +11,145 @@ DisplayState Display;
 void DisplayStore(uint16_t Offset, uint8_t Value) {
   for (auto& Plane : Display.Planes) Plane[Offset] = Value;
   ++Display.Generation;
+}
+
+namespace {
+
+// Runs of bytes within pixel lines (a few cells, a row, a screen), moved in
+// words of 16, 8, 4 or 2 bytes in line; the last word overlaps the one before
+// it rather than leaving bytes over. Long runs go to the library.
+template <typename Word>
+void MoveWords(uint8_t* To, const uint8_t* From, int Count) {
+  Word Part;
+  for (int i = 0; i + static_cast<int>(sizeof Part) < Count; i += sizeof Part) {
+    std::memcpy(&Part, From + i, sizeof Part);
+    std::memcpy(To + i, &Part, sizeof Part);
+  }
+  std::memcpy(&Part, From + Count - sizeof Part, sizeof Part);
+  std::memcpy(To + Count - sizeof Part, &Part, sizeof Part);
+}
+
+struct Bytes16 {
+  uint64_t Low, High;
+};
+
+void CopyRun(uint8_t* To, const uint8_t* From, int Count) {
+  if (Count > 256)
+    std::memcpy(To, From, static_cast<size_t>(Count));
+  else if (Count >= 16)
+    MoveWords<Bytes16>(To, From, Count);
+  else if (Count >= 8)
+    MoveWords<uint64_t>(To, From, Count);
+  else if (Count >= 4)
+    MoveWords<uint32_t>(To, From, Count);
+  else if (Count >= 2)
+    MoveWords<uint16_t>(To, From, Count);
+  else if (Count == 1)
+    *To = *From;
+}
+
+// A run of Count bytes equal to those of Filled, which holds 16 of them.
+void FillRun(uint8_t* To, const uint8_t* Filled, int Count) {
+  if (Count > 256)
+    std::memset(To, *Filled, static_cast<size_t>(Count));
+  else if (Count >= 16) {
+    for (int i = 0; i + 16 < Count; i += 16) std::memcpy(To + i, Filled, 16);
+    std::memcpy(To + Count - 16, Filled, 16);
+  } else {
+    CopyRun(To, Filled, Count);
+  }
+}
+
+void XorRun(uint8_t* To, const uint8_t* From, int Count) {
+  int i = 0;
+  for (; i + 8 <= Count; i += 8) {
+    uint64_t A, B;
+    std::memcpy(&A, To + i, 8);
+    std::memcpy(&B, From + i, 8);
+    A ^= B;
+    std::memcpy(To + i, &A, 8);
+  }
+  for (; i < Count; ++i) To[i] ^= From[i];
+}
+
+const uint8_t Zeros[16] = {};
+const uint8_t Ones[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Eight words of eight bytes turned over: byte k of word j becomes byte j of
+// word k (three rounds, swapping ever larger blocks).
+void TurnWords(uint64_t Words[8]) {
+  auto Swap = [Words](int A, int B, int Shift, uint64_t Mask) {
+    uint64_t Differ = ((Words[A] >> Shift) ^ Words[B]) & Mask;
+    Words[B] ^= Differ;
+    Words[A] ^= Differ << Shift;
+  };
+  for (int i = 0; i < 8; i += 2) Swap(i, i + 1, 8, 0x00FF00FF00FF00FFull);
+  for (int i : {0, 1, 4, 5}) Swap(i, i + 2, 16, 0x0000FFFF0000FFFFull);
+  for (int i = 0; i < 4; ++i) Swap(i, i + 4, 32, 0x00000000FFFFFFFFull);
+}
+
+// The glyphs of Codes side by side, line after line, Count bytes a line:
+// eight at a time a turn of their words, the rest byte by byte.
+void LayGlyphs(const uint8_t* Font, const uint8_t* Codes, int Count, uint8_t* Block) {
+  int k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + 8 <= Count; k += 8)
+      for (int Half = 0; Half < 2; ++Half) {
+        uint64_t Words[8];
+        for (int i = 0; i < 8; ++i) std::memcpy(&Words[i], &Font[16 * Codes[k + i] + 8 * Half], 8);
+        TurnWords(Words);
+        for (int Line = 0; Line < 8; ++Line) std::memcpy(&Block[(8 * Half + Line) * Count + k], &Words[Line], 8);
+      }
+  }
+  for (; k < Count; ++k)
+    for (int Line = 0; Line < 16; ++Line) Block[Line * Count + k] = Font[16 * Codes[k] + Line];
+}
+
+}  // namespace
+
+void DisplayDrawBlock(int Offset, const uint8_t* Bits, int Width, int Lines, uint8_t Colour, bool Xor) {
+  if (Width <= 0 || Lines <= 0 || Offset >= PlaneBytes) return;
+  if (!Bits && Width == BytesPerLine) Width *= Lines, Lines = 1;  // whole lines of a fill: one run
+  if (Offset + (Lines - 1) * BytesPerLine + Width > PlaneBytes) {
+    // The block runs past the planes' end: line by line, each cut there.
+    for (int Line = 0; Line < Lines && Offset < PlaneBytes; ++Line, Offset += BytesPerLine)
+      DisplayDrawBlock(Offset, Bits ? Bits + Line * Width : nullptr, std::min(Width, PlaneBytes - Offset), 1, Colour,
+                       Xor);
+    return;
+  }
+  for (int Plane = 0; Plane < 4; ++Plane) {
+    bool On = (Colour >> Plane) & 1;
+    uint8_t* To = &Display.Planes[Plane][Offset];
+    if (Xor && Bits) {
+      if (On)
+        for (int Line = 0; Line < Lines; ++Line) XorRun(To + Line * BytesPerLine, Bits + Line * Width, Width);
+    } else if (!On || !Bits) {
+      const uint8_t* Filled = On ? Ones : Zeros;
+      for (int Line = 0; Line < Lines; ++Line) FillRun(To + Line * BytesPerLine, Filled, Width);
+    } else if (Width == 1) {
+      for (int Line = 0; Line < Lines; ++Line) To[Line * BytesPerLine] = Bits[Line];  // a glyph's column
+    } else {
+      for (int Line = 0; Line < Lines; ++Line) CopyRun(To + Line * BytesPerLine, Bits + Line * Width, Width);
+    }
+  }
+  ++Display.Generation;
+}
+
+void DisplayStoreBlock(uint16_t Offset, const uint8_t* Bytes, int Width, int Lines) {
+  DisplayDrawBlock(Offset, Bytes, Width, Lines, 15, false);
+}
+
+void DisplayDrawGlyphs(int Offset, const uint8_t* Font, const uint8_t* Codes, int Count, uint8_t Colour, bool Xor) {
+  if (Count <= 0) return;
+  uint8_t Block[16 * BytesPerLine];
+  if (Count > BytesPerLine) Count = BytesPerLine;
+  if (Count > 1) LayGlyphs(Font, Codes, Count, Block);
+  DisplayDrawBlock(Offset, Count > 1 ? Block : &Font[16 * Codes[0]], Count, 16, Colour, Xor);  // one glyph is its block
+}
+
+void DisplayStoreGlyphs(uint16_t Offset, const uint8_t* Font, const uint8_t* Codes, int Count) {
+  DisplayDrawGlyphs(Offset, Font, Codes, Count, 15, false);
 }
 
 uint8_t DisplayPixel(const DisplayState& State, int X, int Y) {
@@ -32,20 +175,35 @@ void DisplayPictureSize(const DisplayState& State, int* Width, int* Height) {
   *Height = State.Mode == GraphicsMode ? GraphicsHeight : 400;
 }
 
+namespace {
+
+// Each byte value spread over eight bytes, bit 7 into the first: byte k of
+// Spread[b] is bit 7 - k of b. Four of them, shifted by their planes, give
+// the colour indices of a plane byte's eight pixels at once.
+struct SpreadTable {
+  uint64_t Bytes[256];
+  SpreadTable() {
+    for (int Value = 0; Value < 256; ++Value) {
+      uint64_t Wide = 0;
+      for (int Bit = 0; Bit < 8; ++Bit)
+        if (Value & (0x80 >> Bit)) Wide |= uint64_t{1} << (8 * Bit);
+      Bytes[Value] = Wide;
+    }
+  }
+};
+const SpreadTable Spread;
+
+}  // namespace
+
 void DisplayRender(const DisplayState& State, uint32_t* Pixels) {
   uint32_t Colours[16];
   for (int i = 0; i < 16; ++i) Colours[i] = EgaToRgb(State.Palette[i] & 0x3F);
   if (State.Mode == GraphicsMode) {
-    for (int Y = 0; Y < GraphicsHeight; ++Y) {
-      for (int Byte = 0; Byte < BytesPerLine; ++Byte) {
-        int Offset = Y * BytesPerLine + Byte;
-        for (int Bit = 0; Bit < 8; ++Bit) {
-          uint8_t Mask = 0x80 >> Bit, Index = 0;
-          for (int Plane = 0; Plane < 4; ++Plane)
-            if (State.Planes[Plane][Offset] & Mask) Index |= 1 << Plane;
-          Pixels[Y * GraphicsWidth + Byte * 8 + Bit] = Colours[Index];
-        }
-      }
+    for (int Offset = 0; Offset < GraphicsHeight * BytesPerLine; ++Offset) {
+      uint64_t Indices = Spread.Bytes[State.Planes[0][Offset]] | Spread.Bytes[State.Planes[1][Offset]] << 1 |
+                         Spread.Bytes[State.Planes[2][Offset]] << 2 | Spread.Bytes[State.Planes[3][Offset]] << 3;
+      uint32_t* Out = &Pixels[Offset * 8];
+      for (int Bit = 0; Bit < 8; ++Bit) Out[Bit] = Colours[(Indices >> (8 * Bit)) & 15];
     }
     return;
   }

@@ -5,36 +5,61 @@
 
 #include <cstdint>
 
-constexpr int PlaneBytes = 65536;      // each of the four planes at segment A000h
-constexpr int GraphicsWidth = 640;     // mode 12h
+constexpr int PlaneBytes = 65536;   // each of the four planes at segment A000h
+constexpr int GraphicsWidth = 640;  // mode 12h
 constexpr int GraphicsHeight = 480;
-constexpr int BytesPerLine = 80;       // eight pixels a byte, bit 7 leftmost
+constexpr int BytesPerLine = 80;  // eight pixels a byte, bit 7 leftmost
 constexpr int TextColumns = 80;
-constexpr int TextRowsMax = 50;        // mode 3 with the 8x8 font
-constexpr int TextCellHeight = 16;     // pixel lines of a text-mode cell as the hosts draw it
+constexpr int TextRowsMax = 50;     // mode 3 with the 8x8 font
+constexpr int TextCellHeight = 16;  // pixel lines of a text-mode cell as the hosts draw it
 
 constexpr uint8_t TextMode = 0x03;      // 80 x 25 colour text
 constexpr uint8_t GraphicsMode = 0x12;  // 640 x 480, 16 colours
 
 struct DisplayState {
-  uint8_t Planes[4][PlaneBytes];       // plane p holds bit p of each pixel's colour index
-  uint8_t Palette[16];                 // 6-bit EGA colour values
-  uint8_t Border;                      // overscan register, same encoding
-  uint8_t Mode;                        // TextMode or GraphicsMode
-  uint8_t TextRows;                    // rows of the text screen: 25 (8x16 font) or 50 (8x8)
+  uint8_t Planes[4][PlaneBytes];               // plane p holds bit p of each pixel's colour index
+  uint8_t Palette[16];                         // 6-bit EGA colour values
+  uint8_t Border;                              // overscan register, same encoding
+  uint8_t Mode;                                // TextMode or GraphicsMode
+  uint8_t TextRows;                            // rows of the text screen: 25 (8x16 font) or 50 (8x8)
   uint8_t Cells[TextRowsMax][TextColumns][2];  // text mode: character, attribute
-  uint8_t CursorColumn, CursorRow;     // BIOS text position on page 0
-  uint8_t Page;                        // active display page
-  uint32_t Generation;                 // bumped by every change, so hosts redraw only new frames
+  uint8_t CursorColumn, CursorRow;             // BIOS text position on page 0
+  uint8_t Page;                                // active display page
+  uint32_t Generation;                         // bumped by every change, so hosts redraw only new frames
 };
 
 // The display. Changed only by the video BIOS stand-in and DisplayStore.
 extern DisplayState Display;
 
 // Stores one byte into all four planes at A000:Offset, as a program does with
-// the VGA in write mode 0 and all planes enabled. Called by the text layer,
-// the box strip and the cursor.
+// the VGA in write mode 0 and all planes enabled. Called by the cursor.
 void DisplayStore(uint16_t Offset, uint8_t Value);
+
+// Draws Lines pixel lines of Width bytes, one below the other from A000:Offset
+// on, Bits holding them line after line. In each plane whose bit of Colour
+// is set, plain drawing stores the bits and XOR drawing flips by them; in the
+// other planes plain drawing stores 0 and XOR drawing changes nothing. Null
+// Bits is a fill: every bit set, drawn plain. What would lie past the planes'
+// end is dropped. Called by the video BIOS, DisplayDrawGlyphs and
+// DisplayStoreBlock.
+void DisplayDrawBlock(int Offset, const uint8_t* Bits, int Width, int Lines, uint8_t Colour, bool Xor);
+
+// Draws Count glyphs (at most a line's 80) side by side from A000:Offset on,
+// over 16 pixel lines: the glyph of code c is Font[16c..16c+15], line j in
+// byte j. Plain or XOR in Colour as DisplayDrawBlock. Called by the video
+// BIOS and DisplayStoreGlyphs.
+void DisplayDrawGlyphs(int Offset, const uint8_t* Font, const uint8_t* Codes, int Count, uint8_t Colour, bool Xor);
+
+// Stores the glyphs of Count codes of Font side by side into all four planes,
+// as storing each of their bytes with DisplayStore does. Called by the text
+// layer, which draws its own font so.
+void DisplayStoreGlyphs(uint16_t Offset, const uint8_t* Font, const uint8_t* Codes, int Count);
+
+// Stores a block of bytes into all four planes as DisplayStore does, Lines
+// pixel lines of Width bytes from A000:Offset on, Bytes holding them line
+// after line; what would lie past the planes' end is dropped. Called by the
+// box strip.
+void DisplayStoreBlock(uint16_t Offset, const uint8_t* Bytes, int Width, int Lines);
 
 // The colour index (0..15) of pixel (X, Y) in mode 12h. Used by the BIOS
 // read-back and the hosts.

@@ -1,5 +1,6 @@
 #include "platform/VideoBios.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Display.h"
@@ -16,17 +17,6 @@ const uint8_t DefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x
 constexpr int GraphicsRows = 30;  // rows of 16 lines in the 480 shown lines
 
 int ScreenRows() { return Display.Mode == GraphicsMode ? GraphicsRows : Display.TextRows; }
-
-// One glyph line into the planes at Offset: plain (glyph pixels Colour, the
-// rest 0) or XORed with Colour.
-void StoreGlyphLine(int Offset, uint8_t Bits, uint8_t Colour, bool Xor) {
-  if (Offset < 0 || Offset >= PlaneBytes) return;
-  for (int Plane = 0; Plane < 4; ++Plane) {
-    uint8_t Part = (Colour >> Plane) & 1 ? Bits : 0;
-    uint8_t& Byte = Display.Planes[Plane][Offset];
-    Byte = Xor ? Byte ^ Part : Part;
-  }
-}
 
 }  // namespace
 
@@ -66,8 +56,8 @@ uint8_t BiosReadCharacter() {
   for (int Line = 0; Line < 16; ++Line) {
     int Offset = (Row * 16 + Line) * BytesPerLine + Column;
     if (Offset >= PlaneBytes) return 0;
-    Lines[Line] = Display.Planes[0][Offset] | Display.Planes[1][Offset] | Display.Planes[2][Offset] |
-                  Display.Planes[3][Offset];
+    Lines[Line] =
+        Display.Planes[0][Offset] | Display.Planes[1][Offset] | Display.Planes[2][Offset] | Display.Planes[3][Offset];
   }
   int Code = FontMatch(Lines);
   return Code < 0 ? 0 : static_cast<uint8_t>(Code);
@@ -76,30 +66,30 @@ uint8_t BiosReadCharacter() {
 void BiosClearWindow(uint8_t Colour, uint8_t Left, uint8_t Top, uint8_t Right, uint8_t Bottom) {
   int LastColumn = Right < TextColumns ? Right : TextColumns - 1;
   int LastRow = Bottom < ScreenRows() ? Bottom : ScreenRows() - 1;
-  for (int Row = Top; Row <= LastRow; ++Row) {
-    for (int Column = Left; Column <= LastColumn; ++Column) {
-      if (Display.Mode == GraphicsMode) {
-        for (int Line = 0; Line < 16; ++Line) StoreGlyphLine((Row * 16 + Line) * BytesPerLine + Column, 0xFF, Colour & 15, false);
-      } else {
-        Display.Cells[Row][Column][0] = ' ';
-        Display.Cells[Row][Column][1] = Colour;
-      }
+  int Width = LastColumn - Left + 1;
+  if (Width > 0 && Top <= LastRow) {
+    if (Display.Mode == GraphicsMode) {
+      DisplayDrawBlock(16 * Top * BytesPerLine + Left, nullptr, Width, 16 * (LastRow - Top + 1), Colour & 15, false);
+    } else {
+      for (int Row = Top; Row <= LastRow; ++Row)
+        for (int Column = Left; Column <= LastColumn; ++Column) {
+          Display.Cells[Row][Column][0] = ' ';
+          Display.Cells[Row][Column][1] = Colour;
+        }
     }
   }
   ++Display.Generation;
 }
 
 void BiosWriteString(const uint8_t* Text, int Length, uint8_t Column, uint8_t Row, uint8_t Attribute) {
-  for (int i = 0; i < Length; ++i) {
-    int At = Column + i;
-    if (At >= TextColumns) break;
-    if (Display.Mode == GraphicsMode) {
-      const uint8_t* Glyph = &BiosFontData[16 * Text[i]];
-      for (int Line = 0; Line < 16; ++Line)
-        StoreGlyphLine((Row * 16 + Line) * BytesPerLine + At, Glyph[Line], Attribute & 15, Attribute & 0x80);
-    } else if (Row < Display.TextRows) {
-      Display.Cells[Row][At][0] = Text[i];
-      Display.Cells[Row][At][1] = Attribute;
+  int Count = std::min(Length, TextColumns - Column);  // characters past the row's end are dropped
+  if (Count > 0 && Display.Mode == GraphicsMode) {
+    // The glyphs side by side, line after line, then drawn as one block.
+    DisplayDrawGlyphs(Row * 16 * BytesPerLine + Column, BiosFontData, Text, Count, Attribute & 15, Attribute & 0x80);
+  } else if (Count > 0 && Row < Display.TextRows) {
+    for (int i = 0; i < Count; ++i) {
+      Display.Cells[Row][Column + i][0] = Text[i];
+      Display.Cells[Row][Column + i][1] = Attribute;
     }
   }
   Display.CursorColumn = static_cast<uint8_t>(Column + (Length > 0 ? Length : 0));

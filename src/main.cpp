@@ -8,18 +8,12 @@
 #include <string>
 
 #include "app/ExitHandler.h"
+#include "host/common/HostModule.h"
 #include "host/common/KeyNames.h"
 #include "host/common/Options.h"
 #include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
-
-#ifdef MERIDOX_HAVE_WINDOW_HOST
-#include "host/window/WindowHost.h"
-#endif
-#ifdef MERIDOX_HAVE_TERMINAL_HOST
-#include "host/terminal/TerminalHost.h"
-#endif
 
 namespace {
 
@@ -39,9 +33,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<Host> Chosen;
   Options::HostKind Kind = Settings.HostChoice;
   if (Kind == Options::Automatic) {
-    if (DisplayReachable()) Kind = Options::Window;
-    else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) Kind = Options::Terminal;
-    else Kind = Options::Window;  // reported below as the missing display
+    if (DisplayReachable())
+      Kind = Options::Window;
+    else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+      Kind = Options::Terminal;
+    else
+      Kind = Options::Window;  // reported below as the missing display
   }
   std::string Error;
   if (Kind == Options::Script) {
@@ -50,13 +47,13 @@ int main(int argc, char** argv) {
       Chosen = std::make_unique<ScriptHost>(std::move(Events), Settings);
   } else if (Kind == Options::Window) {
 #ifdef MERIDOX_HAVE_WINDOW_HOST
-    Chosen = CreateWindowHost(Settings, &Error);
+    if (const HostModule* Module = OpenHostModule("window", &Error)) Chosen = Module->Create(Settings, &Error);
 #else
     Error = "this build has no window host; use --keys or --terminal";
 #endif
   } else {
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
-    Chosen = CreateTerminalHost(Settings, &Error);
+    if (const HostModule* Module = OpenHostModule("terminal", &Error)) Chosen = Module->Create(Settings, &Error);
 #else
     Error = "this build has no terminal host; use --keys";
 #endif

@@ -1,6 +1,7 @@
 #include "platform/ProgramFile.h"
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/ProgramStamp.h"
@@ -11,19 +12,28 @@
 extern const volatile unsigned char ProgramStampBlock[StampMarkerBytes + StampDigestBytes];
 const volatile unsigned char ProgramStampBlock[StampMarkerBytes + StampDigestBytes] = MERIDOX_STAMP_MARKER;
 
-bool ProgramFileIntact() {
+namespace {
+
+struct ProgramModule {
+  std::string Path;
+  const volatile unsigned char* StampBlock;
+};
+std::vector<ProgramModule> Modules;
+
+// Whether the file at Path holds the stamp Block and the digest that matches it.
+bool FileIntact(const char* Path, const volatile unsigned char* Block) {
   unsigned char Marker[StampMarkerBytes];
   unsigned char Stamp[StampDigestBytes];
-  for (size_t i = 0; i < StampMarkerBytes; ++i) Marker[i] = ProgramStampBlock[i];
+  for (size_t i = 0; i < StampMarkerBytes; ++i) Marker[i] = Block[i];
   bool Stamped = false;
   for (size_t i = 0; i < StampDigestBytes; ++i) {
-    Stamp[i] = ProgramStampBlock[StampMarkerBytes + i];
+    Stamp[i] = Block[StampMarkerBytes + i];
     Stamped = Stamped || Stamp[i] != 0;
   }
   if (!Stamped) return false;
   // Read in one piece: byte by byte through a stream iterator, the check took
   // a second of every start of an unoptimised sanitizer build.
-  std::ifstream In("/proc/self/exe", std::ios::binary | std::ios::ate);
+  std::ifstream In(Path, std::ios::binary | std::ios::ate);
   std::streamoff Size = In ? static_cast<std::streamoff>(In.tellg()) : -1;
   if (Size <= 0) return false;
   std::vector<unsigned char> Bytes(static_cast<size_t>(Size));
@@ -36,4 +46,17 @@ bool ProgramFileIntact() {
   for (size_t i = 0; i < StampDigestBytes; ++i)
     if (Digest[i] != Bytes[At + StampMarkerBytes + i] || Digest[i] != Stamp[i]) return false;
   return true;
+}
+
+}  // namespace
+
+bool ProgramFileIntact() {
+  if (!FileIntact("/proc/self/exe", ProgramStampBlock)) return false;
+  for (const ProgramModule& Module : Modules)
+    if (!FileIntact(Module.Path.c_str(), Module.StampBlock)) return false;
+  return true;
+}
+
+void AddProgramModule(const char* Path, const volatile unsigned char* StampBlock) {
+  Modules.push_back({Path, StampBlock});
 }

@@ -1,0 +1,36 @@
+// The interactive hosts as modules of their own, opened only when chosen: the
+// script host starts without SDL or terminfo and what they bring, and one
+// meridox command still offers every host.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/common/Options.h"
+#include "platform/Host.h"
+
+// What a host module exports, under the name HostModuleSymbol.
+struct HostModule {
+  // Opens the host as Settings ask; null with Error set when it cannot.
+  std::unique_ptr<Host> (*Create)(const Options& Settings, std::string* Error);
+  // The module file's stamp, which start-up checks as it checks the program's.
+  const volatile unsigned char* StampBlock;
+};
+
+constexpr const char* HostModuleSymbol = "MeridoxHostModule";
+
+// Opens the module of the named host ("window", "terminal"): meridox-NAME.so
+// beside the program's own file, else in the folder it is installed to (the
+// program's folder plus MERIDOX_MODULE_DIR). Only those two places: nothing
+// from the environment chooses the code that runs. Hands its file to the file
+// check. Null with Error set when it is missing or does not load. Called by
+// main.
+const HostModule* OpenHostModule(const char* Name, std::string* Error);
+
+// Defines a host module's entry for the host that Create opens, with the
+// module's own stamp block. Used once in each module.
+#define MERIDOX_HOST_MODULE(Create)                                                                            \
+  extern "C" const volatile unsigned char MeridoxModuleStamp[StampMarkerBytes + StampDigestBytes];             \
+  const volatile unsigned char MeridoxModuleStamp[StampMarkerBytes + StampDigestBytes] = MERIDOX_STAMP_MARKER; \
+  extern "C" const HostModule MeridoxHostModule;                                                               \
+  const HostModule MeridoxHostModule = {Create, MeridoxModuleStamp}

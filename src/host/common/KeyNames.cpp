@@ -1,6 +1,7 @@
 #include "host/common/KeyNames.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -115,43 +116,83 @@ uint16_t UsKeystroke(uint8_t Character) {
   return 0;
 }
 
-bool ParseKeyScript(const std::string& Script, std::vector<ScriptEvent>* Events, std::string* Error) {
-  size_t At = 0;
-  while (At < Script.size()) {
-    unsigned char Character = static_cast<unsigned char>(Script[At]);
+KeyScriptReader::KeyScriptReader(std::string Text) : Pending(std::move(Text)) {}
+
+KeyScriptReader::~KeyScriptReader() {
+  if (File) std::fclose(File);
+}
+
+bool KeyScriptReader::Open(const std::string& Path, std::string* Error) {
+  File = std::fopen(Path.c_str(), "rb");
+  if (!File) *Error = "cannot read key file '" + Path + "'";
+  return File != nullptr;
+}
+
+bool KeyScriptReader::Fill() {
+  if (!File) return false;
+  // What is read goes; the piece being read stays at the front.
+  Pending.erase(0, At);
+  Consumed += At;
+  At = 0;
+  char Piece[1 << 16];
+  size_t Got = std::fread(Piece, 1, sizeof Piece, File);
+  Pending.append(Piece, Got);
+  return Got > 0;
+}
+
+KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* Error) {
+  for (;;) {
+    if (At >= Pending.size() && !Fill()) return End;
+    // A key name, << or µ may run on into the part not read yet: read on
+    // before taking it, unless the script ends there.
+    auto Whole = [&](bool Complete) { return Complete || !Fill(); };
+    unsigned char Character = static_cast<unsigned char>(Pending[At]);
     if (Character == '\n' || Character == '\r') {
       ++At;
       continue;
     }
     if (Character == '<') {
-      if (At + 1 < Script.size() && Script[At + 1] == '<') {
-        Events->push_back({ScriptEvent::Press, UsKeystroke('<')});
+      if (!Whole(At + 1 < Pending.size())) continue;
+      if (At + 1 < Pending.size() && Pending[At + 1] == '<') {
+        *Event = {ScriptEvent::Press, UsKeystroke('<')};
         At += 2;
-        continue;
+        return Got;
       }
-      size_t End = Script.find('>', At);
-      std::string Token = Script.substr(At + 1, End == std::string::npos ? std::string::npos : End - At - 1);
-      ScriptEvent Event{ScriptEvent::Press};
-      if (End == std::string::npos || !ParseToken(Token, &Event)) {
-        *Error = End == std::string::npos ? "key name <" + Token + " has no closing '>'" : "unknown key <" + Token + ">";
-        return false;
+      size_t Close = Pending.find('>', At);
+      if (!Whole(Close != std::string::npos)) continue;
+      std::string Token = Pending.substr(At + 1, Close == std::string::npos ? std::string::npos : Close - At - 1);
+      *Event = {ScriptEvent::Press};
+      if (Close == std::string::npos || !ParseToken(Token, Event)) {
+        *Error =
+            Close == std::string::npos ? "key name <" + Token + " has no closing '>'" : "unknown key <" + Token + ">";
+        return Malformed;
       }
-      Events->push_back(Event);
-      At = End + 1;
-      continue;
+      At = Close + 1;
+      return Got;
     }
-    if (Character == 0xC2 && At + 1 < Script.size() && static_cast<unsigned char>(Script[At + 1]) == 0xB5) {
-      Events->push_back({ScriptEvent::Press, UsKeystroke(0xE6)});  // µ
-      At += 2;
-      continue;
+    if (Character == 0xC2) {
+      if (!Whole(At + 1 < Pending.size())) continue;
+      if (At + 1 < Pending.size() && static_cast<unsigned char>(Pending[At + 1]) == 0xB5) {
+        *Event = {ScriptEvent::Press, UsKeystroke(0xE6)};  // µ
+        At += 2;
+        return Got;
+      }
     }
     uint16_t Key = Character < 0x80 ? UsKeystroke(Character) : 0;
     if (Key == 0) {
-      *Error = "no key types the character at position " + std::to_string(At + 1) + " of the key script";
-      return false;
+      *Error = "no key types the character at position " + std::to_string(Consumed + At + 1) + " of the key script";
+      return Malformed;
     }
-    Events->push_back({ScriptEvent::Press, Key});
+    *Event = {ScriptEvent::Press, Key};
     ++At;
+    return Got;
   }
-  return true;
+}
+
+bool CheckKeyScript(KeyScriptReader& Reader, std::string* Error) {
+  ScriptEvent Event;
+  KeyScriptReader::Result Result;
+  while ((Result = Reader.Next(&Event, Error)) == KeyScriptReader::Got) {
+  }
+  return Result == KeyScriptReader::End;
 }

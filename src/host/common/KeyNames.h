@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
-#include <vector>
 
 struct ScriptEvent {
   enum Kind { Press, Hold, Wait, Fault } Type;
@@ -14,9 +14,39 @@ struct ScriptEvent {
   int FaultCode = 0;    // Fault: 200, 205 or 207, raised by a real x87 fault (a test aid)
 };
 
-// Parses a key script (UTF-8). On a malformed token returns false and sets
-// Error to a message naming it.
-bool ParseKeyScript(const std::string& Script, std::vector<ScriptEvent>* Events, std::string* Error);
+// A key script (UTF-8) read and parsed a piece at a time, as the program
+// takes its keys: memory does not grow with its length.
+class KeyScriptReader {
+ public:
+  // The script given as text (--keys).
+  explicit KeyScriptReader(std::string Text = "");
+  ~KeyScriptReader();
+  KeyScriptReader(const KeyScriptReader&) = delete;
+  KeyScriptReader& operator=(const KeyScriptReader&) = delete;
+
+  // Reads the script from the file at Path instead (--keys-file), from its
+  // start; false with Error set when it cannot be opened.
+  bool Open(const std::string& Path, std::string* Error);
+
+  // The next event of the script: Got (Event set), End, or Malformed with
+  // Error set to a message naming the token.
+  enum Result { Got, End, Malformed };
+  Result Next(ScriptEvent* Event, std::string* Error);
+
+ private:
+  // Reads the next piece of the file after what is left unread; false at
+  // its end (or without a file).
+  bool Fill();
+
+  std::FILE* File = nullptr;
+  std::string Pending;  // the unread rest of the text, or of the piece read last
+  size_t At = 0;        // the next character of Pending
+  size_t Consumed = 0;  // characters of the script before Pending
+};
+
+// Reads Reader to its end: true when every token is well formed, else false
+// with Error set. Called by main before a run, on a reader of its own.
+bool CheckKeyScript(KeyScriptReader& Reader, std::string* Error);
 
 // The keystroke of a printable character typed on a US keyboard (scan code
 // << 8 | character), or 0 when the character has no key. Code page 437 code.

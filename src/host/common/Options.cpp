@@ -108,12 +108,15 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
       Parsed->HostChoice = Name == "--window" ? Options::Window : Options::Terminal;
     } else if (Name == "--keys") {
       if (!NeedsValue(&Parsed->Keys)) return 2;
+      Parsed->KeysFile.clear();  // the last of --keys and --keys-file counts
       Parsed->HostChoice = Options::Script;
     } else if (Name == "--keys-file") {
-      if (!NeedsValue(&Text)) return 2;
-      std::ifstream In(Text, std::ios::binary);
-      if (!In) return Fail("cannot read key file '" + Text + "'");
-      Parsed->Keys.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+      if (!NeedsValue(&Parsed->KeysFile)) return 2;
+      Parsed->Keys.clear();
+      if (std::FILE* In = std::fopen(Parsed->KeysFile.c_str(), "rb"))
+        std::fclose(In);
+      else
+        return Fail("cannot read key file '" + Parsed->KeysFile + "'");
       Parsed->HostChoice = Options::Script;
     } else if (Name == "--screen-text") {
       if (!NeedsValue(&Parsed->ScreenTextFile)) return 2;

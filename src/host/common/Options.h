@@ -6,7 +6,8 @@
 
 struct Options {
   enum HostKind { Automatic, Script, Window, Terminal } HostChoice = Automatic;
-  std::string Keys;            // --keys, or the contents of --keys-file
+  std::string Keys;            // --keys
+  std::string KeysFile;        // --keys-file, read as the program takes its keys
   std::string ScreenTextFile;  // --screen-text ("-" for standard output)
   std::string ScreenAttrsFile; // --screen-attrs
   std::string ScreenshotFile;  // --screenshot

@@ -45,19 +45,33 @@ std::string FieldsText() {
 
 }  // namespace
 
-ScriptHost::ScriptHost(std::vector<ScriptEvent> ScriptEvents, const Options& HostSettings)
-    : Events(std::move(ScriptEvents)), Settings(HostSettings) {
+ScriptHost::ScriptHost(std::unique_ptr<KeyScriptReader> KeyScript, const Options& HostSettings)
+    : Script(std::move(KeyScript)), Settings(HostSettings) {
   // The tick count since midnight that the start time stands for, rounded up
   // so that the clock reads the start time itself.
   StartTicks = static_cast<uint32_t>(std::ceil(HostSettings.StartSeconds * TickHz));
   TickCount = StartTicks;
 }
 
+bool ScriptHost::NextEvent() {
+  if (HaveEvent) return true;
+  std::string Error;
+  switch (Script->Next(&Event, &Error)) {
+    case KeyScriptReader::Got:
+      return HaveEvent = true;
+    case KeyScriptReader::End:
+      return false;
+    case KeyScriptReader::Malformed:
+      break;
+  }
+  std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+  std::exit(2);
+}
+
 void ScriptHost::Pump(bool Block) {
   KeyboardSetShiftState(0);  // a held key lasts one polling pass
   if (KeyboardCount() > 0) return;
-  while (Next < Events.size()) {
-    const ScriptEvent& Event = Events[Next];
+  while (NextEvent()) {
     switch (Event.Type) {
       case ScriptEvent::Wait:
         if (!Waiting) {
@@ -69,19 +83,19 @@ void ScriptHost::Pump(bool Block) {
           TickCount = WaitUntil;  // a blocking read sleeps through the pause
         }
         Waiting = false;
-        ++Next;
+        HaveEvent = false;
         continue;
       case ScriptEvent::Hold:
         KeyboardSetShiftState(Event.Shift);
-        ++Next;
+        HaveEvent = false;
         return;
       case ScriptEvent::Fault:
-        ++Next;
+        HaveEvent = false;
         RaiseFault(Event.FaultCode);
         return;
       case ScriptEvent::Press:
         KeyboardPush(Event.Key);
-        ++Next;
+        HaveEvent = false;
         return;
     }
   }
@@ -109,6 +123,7 @@ HostTimeOfDay ScriptHost::TimeOfDay() {
 }
 
 void ScriptHost::SpeakerChanged() {
+  if (Settings.AudioFile.empty()) return;  // kept only for the WAV: a long run's tones would pile up
   bool Sounding = SpeakerSounding();
   double Hz = SpeakerFrequencyHz();
   if (!Speaker.empty() && Speaker.back().Sounding == Sounding && (!Sounding || Speaker.back().Hz == Hz)) return;

@@ -14,8 +14,8 @@
 
 class ScriptHost : public Host {
  public:
-  // Events: the parsed key script. StartSeconds: the time of day at start.
-  ScriptHost(std::vector<ScriptEvent> Events, const Options& Settings);
+  // Script: the key script, read as the program takes its keys.
+  ScriptHost(std::unique_ptr<KeyScriptReader> Script, const Options& Settings);
 
   void Pump(bool Block) override;
   uint32_t ReadTicks() override;
@@ -41,8 +41,14 @@ class ScriptHost : public Host {
   [[noreturn]] void EndWithDumps();
   void RaiseFault(int Code);
 
-  std::vector<ScriptEvent> Events;
-  size_t Next = 0;
+  // Takes the next event of the script into Event; false at its end. A
+  // malformed one (a script that could not be checked before the run, such
+  // as a pipe) ends the run with its message.
+  bool NextEvent();
+
+  std::unique_ptr<KeyScriptReader> Script;
+  ScriptEvent Event{};
+  bool HaveEvent = false;      // Event is the next one due
   bool Waiting = false;        // a <Wait N> is running
   uint32_t WaitUntil = 0;
   uint32_t StartTicks;

@@ -54,9 +54,9 @@ const char* const Usage =
     "Key scripts: characters as typed on a US keyboard, and in angle brackets\n"
     "<Enter> <Esc> <Tab> <Backspace> <Space> <Ins> <Del> <Home> <End> <PgUp> <PgDn>\n"
     "<Up> <Down> <Left> <Right>, <KP-Up> and the other keypad keys with Num Lock off,\n"
-    "<F1>..<F12>, <Alt-A>..<Alt-Z>, <Ctrl-A>..<Ctrl-Z>, <Ctrl-Ins>, held keys <RShift>\n"
-    "<RCtrl> <RAlt> <LCtrl> <LAlt> <CapsLock> <NumLock> <ScrollLock> <SysRq>, <Wait N>\n"
-    "for N ticks without a key, and << for '<'.\n"
+    "<F1>..<F12>, <Alt-A>..<Alt-Z>, <Ctrl-A>..<Ctrl-Z>, <Ctrl-Ins>, held keys\n"
+    "<RShift> <RCtrl> <RAlt> <LCtrl> <LAlt> <CapsLock> <NumLock> <ScrollLock>\n"
+    "<SysRq>, <Wait N> for N ticks without a key, and << for '<'.\n"
     "\n"
     "  --help                 show this help\n"
     "  --version              show the version\n";

@@ -13,7 +13,7 @@ struct Options {
   std::string AudioFile;       // --audio
   std::string ClipboardFile;   // --clipboard
   std::string Calculator;      // --calc: a menu key or name, "list", or "-" for standard input
-  std::string Format = "text"; // --format text|json|tsv
+  std::string Format = "text";  // --format text|json|tsv
   std::string FieldsFile;      // --dump-fields (not in --help: a test aid)
   int StartSeconds = 12 * 3600;  // --clock
   int Scale = 0;               // --scale (0: fit the desktop)

@@ -12,6 +12,7 @@
 #include "host/common/HostModule.h"
 #include "host/common/KeyNames.h"
 #include "host/common/Options.h"
+#include "host/script/CalcHost.h"
 #include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   Options Settings;
   int Status = ParseOptions(argc, argv, &Settings);
   if (Status >= 0) return Status;
+  if (Settings.HostChoice == Options::Calculate) return RunCalculations(Settings);
 
   std::unique_ptr<Host> Chosen;
   Options::HostKind Kind = Settings.HostChoice;

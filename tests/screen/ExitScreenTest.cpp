@@ -101,8 +101,14 @@ TEST(ExitScreenTest, FloatingPointFaultsReachTheCrashScreen) {
     EXPECT_EQ(Cells(Run.Screen[10], 39, 38 + static_cast<int>(strlen(C.Name))), C.Name);
     EXPECT_EQ(Cells(Run.Screen[8], 27, 42), "Error Address = ");
     EXPECT_EQ(Cells(Run.Screen[8], 48, 48), ":");
-    EXPECT_NE(Cells(Run.Screen[8], 45, 45), " ") << "the high half, right-aligned from column 43";
-    EXPECT_NE(Cells(Run.Screen[8], 49, 49), " ") << "the low half right after the colon";
+    // Each half right-aligned in three cells or more (a half below 100 starts
+    // with blanks), the high one from column 43, the low one from 49.
+    auto Number = [](const std::string& Text) {
+      size_t First = Text.find_first_not_of(' ');
+      return First != std::string::npos && Text.find_first_not_of("0123456789", First) == std::string::npos;
+    };
+    EXPECT_TRUE(Number(Cells(Run.Screen[8], 43, 45))) << "the high half, right-aligned from column 43";
+    EXPECT_TRUE(Number(Cells(Run.Screen[8], 49, 51))) << "the low half right after the colon";
     EXPECT_EQ(Cells(Run.Screen[13], 33, 43), "Press a key");
   }
 }

@@ -16,6 +16,10 @@
 //                                        answering whoever pastes; prints "ready"
 //   xprobe resize TITLE WIDTH HEIGHT     resizes the window at the top left, as a
 //                                        person would by dragging
+//   xprobe first-frame TITLE X Y RRGGBB COMMAND...
+//                                        starts COMMAND, prints the milliseconds
+//                                        until its window shows colour RRGGBB at
+//                                        (X, Y), then ends it
 //   xprobe latency TITLE COUNT [--band TOP BOTTOM] KEY...
 //                                        milliseconds from a key press to the
 //                                        first changed frame, COUNT times, the
@@ -26,6 +30,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +42,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -304,19 +313,51 @@ int ServeClipboard(Display* X, const std::string& Text, double Seconds) {
   return 0;
 }
 
+// Starts Command and returns the milliseconds until the window named Title
+// shows Rgb at (PixelX, PixelY), looking as often as the server answers; ends
+// the command then.
+int FirstFrame(Display* X, const std::string& Title, int PixelX, int PixelY, unsigned long Rgb, char** Command) {
+  Clock::time_point Start = Clock::now(), Until = Start + std::chrono::seconds(20);
+  pid_t Child;
+  if (posix_spawnp(&Child, Command[0], nullptr, nullptr, Command, environ) != 0)
+    return Fail("cannot start the command");
+  Window Target = 0;
+  int Result = 1;
+  while (Clock::now() < Until) {
+    if (!Target) Target = FindWindow(X, DefaultRootWindow(X), Title);
+    XImage* Image = Target ? XGetImage(X, Target, PixelX, PixelY, 1, 1, AllPlanes, ZPixmap) : nullptr;
+    if (Image) {
+      unsigned long Pixel = XGetPixel(Image, 0, 0) & 0xFFFFFF;
+      XDestroyImage(Image);
+      if (Pixel == Rgb) {
+        std::printf("%.1f\n", std::chrono::duration<double, std::milli>(Clock::now() - Start).count());
+        Result = 0;
+        break;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  if (Result != 0) Fail("the window never showed the colour");
+  kill(Child, SIGTERM);
+  waitpid(Child, nullptr, 0);
+  return Result;
+}
+
 // Windows come and go while the tree is walked; a request about one that has
 // gone fails, and the walk goes on.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xprobe wait|keys|capture|close|resize|clipboard|latency TITLE ...\n");
+    std::fprintf(stderr, "usage: xprobe wait|keys|capture|close|resize|clipboard|latency|first-frame TITLE ...\n");
     return 2;
   }
   std::string Command = argv[1], Title = argv[2];
   Display* X = XOpenDisplay(nullptr);
   if (!X) return Fail("cannot open the display");
   XSetErrorHandler(IgnoreError);
+  if (Command == "first-frame" && argc > 6)
+    return FirstFrame(X, Title, std::atoi(argv[3]), std::atoi(argv[4]), std::strtoul(argv[5], nullptr, 16), argv + 6);
   int EventBase, ErrorBase, Major, Minor;
   if (!XTestQueryExtension(X, &EventBase, &ErrorBase, &Major, &Minor)) return Fail("the display has no XTest");
   double Seconds = Command == "wait" && argc > 3 ? std::atof(argv[3]) : 10;

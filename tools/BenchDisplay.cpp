@@ -1,0 +1,68 @@
+// Benchmark helper: runs the program to its main screen (the first wait for
+// a key) and times, over many rounds, the whole-frame render into 0xRRGGBB
+// pixels and the screen-text dump, each next to its floor: writing every
+// pixel of the frame once, and reading every byte of the shown planes once.
+// Prints four medians in microseconds: render, render floor, dump, dump floor.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/ExitHandler.h"
+#include "host/common/ScreenCells.h"
+#include "platform/Display.h"
+#include "platform/Dos.h"
+#include "platform/Host.h"
+#include "platform/Machine.h"
+
+namespace {
+
+template <typename Work>
+double MedianMicroseconds(Work Do) {
+  std::vector<double> Times;
+  for (int Round = 0; Round < 301; ++Round) {
+    auto Start = std::chrono::steady_clock::now();
+    Do();
+    Times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start).count());
+  }
+  std::sort(Times.begin(), Times.end());
+  return Times[Times.size() / 2];
+}
+
+class BenchHost : public Host {
+ public:
+  void Pump(bool) override {
+    // The program asks for a key for the first time: the main screen stands
+    // complete. Measure, and end.
+    std::vector<uint32_t> Pixels(GraphicsWidth * GraphicsHeight);
+    volatile uint64_t Sink = 0;
+    double Render = MedianMicroseconds([&] { DisplayRender(Display, Pixels.data()); });
+    double RenderFloor = MedianMicroseconds([&] {
+      std::fill(Pixels.begin(), Pixels.end(), Sink + 0x0055AA);
+      Sink = Sink + Pixels[Pixels.size() / 2];
+    });
+    double Dump = MedianMicroseconds([&] { Sink = Sink + ScreenText(Display).size(); });
+    double DumpFloor = MedianMicroseconds([&] {
+      uint64_t Sum = 0;
+      for (const auto& Plane : Display.Planes)
+        for (int i = 0; i < GraphicsHeight * BytesPerLine; ++i) Sum += Plane[i];
+      Sink = Sink + Sum;
+    });
+    std::printf("%.1f %.1f %.1f %.1f\n", Render, RenderFloor, Dump, DumpFloor);
+    std::exit(0);
+  }
+  uint32_t ReadTicks() override { return ++Ticks; }
+  HostTimeOfDay TimeOfDay() override { return {12, 0, 0, 0}; }
+  void Finish(int) override {}
+  uint32_t Ticks = 0;
+};
+
+}  // namespace
+
+int main() {
+  BenchHost Bench;
+  ActiveHost = &Bench;
+  PlatformReset();
+  DosExit(RunProgram());
+}

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/Furniture.h"
-#include "host/Png.h"
+#include "host/script/Png.h"
 #include "platform/Display.h"
 #include "platform/Font.h"
 

@@ -27,6 +27,11 @@ add_custom_command(
   COMMAND draw-icon ${Staged}/icons ${MeridoxId} ${CMAKE_BINARY_DIR}/generated/ProgramIcon.cpp ${IconSizes}
   DEPENDS draw-icon
   COMMENT "Drawing the icon")
+if(TARGET meridox_window)
+  add_library(meridox_icon STATIC ${CMAKE_BINARY_DIR}/generated/ProgramIcon.cpp)
+  target_include_directories(meridox_icon PRIVATE src)
+  target_link_libraries(meridox_window PUBLIC meridox_icon)
+endif()
 
 # Texts that carry the version or the web address; the manual page and the
 # package's change log gzipped as Debian keeps them.
@@ -42,6 +47,9 @@ foreach(Text meridox.1 changelog)
     COMMENT "Compressing ${Text}")
 endforeach()
 add_custom_target(install-files ALL DEPENDS ${IconFiles} ${Staged}/meridox.1.gz ${Staged}/changelog.gz)
+if(TARGET meridox_tests)
+  add_dependencies(meridox_tests install-files)  # the window test compares the window's icon with them
+endif()
 
 install(FILES ${Staged}/meridox.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${Packaging}/${MeridoxId}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   }
   std::ofstream Source(argv[3]);
   Source << "// Drawn by tools/DrawIcon.cpp from the program's font and palette.\n"
-            "#include <cstdint>\n\nextern const uint32_t ProgramIcon[256];\nconst uint32_t ProgramIcon[256] = {\n";
+            "#include \"host/window/ProgramIcon.h\"\n\nconst uint32_t ProgramIcon[ProgramIconSide * ProgramIconSide] = {\n";
   for (int i = 0; i < Side * Side; ++i) {
     char Pixel[16];
     std::snprintf(Pixel, sizeof Pixel, "0x%06X,%c", Icon[i], i % Side == Side - 1 ? '\n' : ' ');

@@ -151,21 +151,31 @@ TEST(ProgramFileTest, NoFalseAlarmWhateverTheStart) {
   };
   EXPECT_EQ(Status(DynamicLoader, {Intact}), 0) << "through the dynamic loader";
   EXPECT_EQ(Status(DynamicLoader, {Altered}), 1) << "altered, through the dynamic loader";
-  // No /proc: a private mount namespace with an empty one, where the system lets us have it.
+  // No /proc: a private mount namespace with an empty one, where the system
+  // lets us have it. Not in the sanitizer build, whose run-time reads its
+  // options from /proc and cannot end without it.
+#if !defined(__SANITIZE_ADDRESS__)
   if (Shell("unshare -rm true 2>/dev/null") == 0) {
     const std::string NoProc = "mount -t tmpfs none /proc && exec \"$0\" \"$@\"";
     EXPECT_EQ(Status("/usr/bin/unshare", {"-rm", "/bin/sh", "-c", NoProc, Intact}), 0) << "with no /proc";
     EXPECT_EQ(Status("/usr/bin/unshare", {"-rm", "/bin/sh", "-c", NoProc, Altered}), 1) << "altered, no /proc";
   }
-  // Execute-only: this user may not read it (unless it is root, who may read anything).
-  std::filesystem::permissions(Intact, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                                           std::filesystem::perms::others_exec);
+#endif
+  // Execute-only, run by a user who may not read it: root, who may read
+  // anything, runs it as nobody.
+  namespace fs = std::filesystem;
+  fs::permissions(Intact, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
   EXPECT_EQ(Status(Intact, {}), 0) << "execute-only";
+  if (geteuid() == 0 && fs::exists("/usr/bin/setpriv")) {
+    fs::permissions(Directory.Path, fs::perms::others_exec, fs::perm_options::add);
+    EXPECT_EQ(Status("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", Intact}), 0)
+        << "execute-only, another user";
+  }
 #if !defined(__SANITIZE_ADDRESS__)
   // Short of memory: the check takes none, so a file far larger than the
   // address space left (a sparse tail appended) starts all the same.
-  std::filesystem::permissions(Intact, std::filesystem::perms::owner_all);
-  std::filesystem::resize_file(Intact, std::filesystem::file_size(Intact) + (512u << 20));
+  fs::permissions(Intact, fs::perms::owner_all);
+  fs::resize_file(Intact, fs::file_size(Intact) + (512u << 20));
   EXPECT_EQ(Status("/bin/sh", {"-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", Intact}), 0) << "short of memory";
 #endif
 }

@@ -394,6 +394,19 @@ TEST_F(WindowHostTest, EndsFromOutsideThroughTheExitHandler) {
   }
 }
 
+// The window carries the icon that is installed for the desktop entry.
+TEST_F(WindowHostTest, ShowsTheInstalledIcon) {
+  StartWindow({"--scale", "1"});
+  std::string Shown = Scratch.Path + "/icon.ppm";
+  Probe({"icon", Title, Shown});
+  Picture Got, Want;
+  ASSERT_TRUE(ReadPpm(Shown, &Got));
+  ASSERT_TRUE(ReadPng(MERIDOX_ICON_DIR "/64x64/apps/org.meridox.Meridox.png", &Want));
+  EXPECT_EQ(Got.Width, Want.Width);
+  EXPECT_EQ(Got.Height, Want.Height);
+  EXPECT_EQ(Difference(Got, Want), "");
+}
+
 // Without a display, --window says so and ends with status 2.
 TEST(WindowHostNoDisplay, SaysSoAndEnds) {
   TemporaryDirectory Scratch;

@@ -59,6 +59,10 @@ install(FILES ${Packaging}/meridox.bash-completion DESTINATION ${CMAKE_INSTALL_D
         RENAME meridox)
 install(FILES README.md LICENSE ${Staged}/copyright ${Staged}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# Packaging takes the build as it stands (make deb builds it first): CPack's
+# install must not rebuild, which would relink the programs that the tests
+# of the same build are running.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME meridox)
 set(CPACK_PACKAGE_VENDOR "The MERIDOX developers")

@@ -32,9 +32,11 @@ int FirstObject(dl_phdr_info* Info, size_t, void* Data) {
   return 1;  // the first object listed is the program itself, however it was started
 }
 
-// Compares the file open as File with the running program. Unchecked when it
-// is some other file.
-ProgramFileState CompareFile(int File, const LoadedProgram& Program, const unsigned char* Block, uint64_t BlockAt) {
+// Compares the file open as File with the running program, whose stamp block
+// (marker and digest, holding the CRC Stamp) lies at file offset BlockAt.
+// Unchecked when it is some other file.
+ProgramFileState CompareFile(int File, const LoadedProgram& Program, const unsigned char* Block, uint64_t BlockAt,
+                             uint32_t Stamp) {
   static StampImage Image;  // static: 3.6 KiB that start-up need not find on the stack
   if (ReadStampImage(File, &Image) != StampReadOk || Image.Header.e_phnum != Program.Count ||
       std::memcmp(Image.Segments, Program.Segments, Program.Count * sizeof(Elf64_Phdr)) != 0)
@@ -45,8 +47,7 @@ ProgramFileState CompareFile(int File, const LoadedProgram& Program, const unsig
   ssize_t Got = pread(File, FileBlock, sizeof FileBlock, static_cast<off_t>(BlockAt));
   if (Got >= 0 && static_cast<size_t>(Got) < sizeof FileBlock) return ProgramFileAltered;
   if (Got < 0 || std::memcmp(FileBlock, Block, sizeof FileBlock) != 0) return ProgramFileUnchecked;
-  uint32_t Crc = 0, Stamp = 0;
-  StampDigestValue(Block + StampMarkerBytes, &Stamp);
+  uint32_t Crc = 0;
   switch (ComputeStampDigest(File, Image, BlockAt + StampMarkerBytes, &Crc)) {
     case StampReadOk:
       return Crc == Stamp ? ProgramFileIntact : ProgramFileAltered;
@@ -76,7 +77,7 @@ ProgramFileState CheckProgramFileAt(const char* const* Candidates, int Count) {
     if (!Candidates[i] || !*Candidates[i]) continue;
     int File = open(Candidates[i], O_RDONLY | O_CLOEXEC);
     if (File < 0) continue;
-    ProgramFileState State = CompareFile(File, Program, Block, BlockAt);
+    ProgramFileState State = CompareFile(File, Program, Block, BlockAt, Stamp);
     close(File);
     if (State != ProgramFileUnchecked) return State;
   }

@@ -114,9 +114,10 @@ TEST(ProgramFileTest, WhatTheLoaderReadsCounts) {
       {"strip", [](std::string&, const std::string& Path) { ASSERT_EQ(Shell("strip " + Path), 0); }, 0},
       {"strip --strip-debug",
        [](std::string&, const std::string& Path) { ASSERT_EQ(Shell("strip --strip-debug " + Path), 0); }, 0},
-      {"debugging information split off, as Debian's packaging does",
+      {"debugging information split off as dh_strip does it",
        [](std::string&, const std::string& Path) {
-         ASSERT_EQ(Shell("objcopy --only-keep-debug " + Path + " " + Path + ".debug && strip --strip-unneeded " + Path +
+         ASSERT_EQ(Shell("objcopy --only-keep-debug --compress-debug-sections " + Path + " " + Path +
+                         ".debug && strip --remove-section=.comment --remove-section=.note --strip-unneeded " + Path +
                          " && objcopy --add-gnu-debuglink=" + Path + ".debug " + Path),
                    0);
        },

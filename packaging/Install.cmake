@@ -20,6 +20,7 @@ set(IconFiles)
 foreach(Size IN LISTS IconSizes)
   list(APPEND IconFiles ${Staged}/icons/${Size}x${Size}/apps/${MeridoxId}.png)
 endforeach()
+list(APPEND IconFiles ${Staged}/icons/scalable/apps/${MeridoxId}.svg)
 add_executable(draw-icon tools/DrawIcon.cpp)
 target_link_libraries(draw-icon PRIVATE meridox_script)
 add_custom_command(

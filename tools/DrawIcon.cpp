@@ -2,7 +2,8 @@
 // palette, "dB" in white on the menu panels' green over a line of the
 // orange the program writes its notes in, 16 x 16 pixels, and writes it
 //   - as PNG files at whole multiples of that size, into
-//     DIRECTORY/NxN/apps/NAME.png (the hicolor theme's layout), and
+//     DIRECTORY/NxN/apps/NAME.png (the hicolor theme's layout),
+//   - as DIRECTORY/scalable/apps/NAME.svg, the same pixels as squares, and
 //   - as a C++ source with the 16 x 16 pixels, for the window host's icon.
 //   draw-icon DIRECTORY NAME SOURCE.cpp SIZE...
 #include <cstdint>
@@ -40,6 +41,25 @@ std::vector<uint32_t> DrawIcon() {
   return Pixels;
 }
 
+// The pixels as an SVG picture: one rectangle per run of a colour in a row.
+bool WriteSvg(const std::string& Path, const std::vector<uint32_t>& Pixels) {
+  std::ofstream Out(Path);
+  Out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Side << "\" height=\"" << Side << "\" viewBox=\"0 0 "
+      << Side << " " << Side << "\" shape-rendering=\"crispEdges\">\n";
+  for (int Y = 0; Y < Side; ++Y)
+    for (int X = 0; X < Side;) {
+      int Run = 1;
+      while (X + Run < Side && Pixels[Y * Side + X + Run] == Pixels[Y * Side + X]) ++Run;
+      char Rect[128];
+      std::snprintf(Rect, sizeof Rect, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%06X\"/>\n", X, Y,
+                    Run, Pixels[Y * Side + X]);
+      Out << Rect;
+      X += Run;
+    }
+  Out << "</svg>\n";
+  return Out.good();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,9 +86,16 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  std::string Scalable = std::string(argv[1]) + "/scalable/apps";
+  std::filesystem::create_directories(Scalable);
+  if (!WriteSvg(Scalable + "/" + argv[2] + ".svg", Icon)) {
+    std::fprintf(stderr, "draw-icon: cannot write the SVG icon\n");
+    return 1;
+  }
   std::ofstream Source(argv[3]);
   Source << "// Drawn by tools/DrawIcon.cpp from the program's font and palette.\n"
-            "#include \"host/window/ProgramIcon.h\"\n\nconst uint32_t ProgramIcon[ProgramIconSide * ProgramIconSide] = {\n";
+            "#include \"host/window/ProgramIcon.h\"\n\nconst uint32_t ProgramIcon[ProgramIconSide * ProgramIconSide] = "
+            "{\n";
   for (int i = 0; i < Side * Side; ++i) {
     char Pixel[16];
     std::snprintf(Pixel, sizeof Pixel, "0x%06X,%c", Icon[i], i % Side == Side - 1 ? '\n' : ' ');

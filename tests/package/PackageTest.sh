@@ -30,7 +30,8 @@ DESTDIR="$Work/plain" cmake --install "$Build" --prefix /usr > /dev/null
 DESTDIR="$Work/stripped" cmake --install "$Build" --prefix /usr --strip > /dev/null
 Root=$Work/plain/usr
 for File in bin/meridox share/man/man1/meridox.1.gz share/applications/$Id.desktop share/metainfo/$Id.metainfo.xml \
-    share/bash-completion/completions/meridox share/doc/meridox/README.md share/doc/meridox/LICENSE; do
+    share/bash-completion/completions/meridox share/doc/meridox/README.md share/doc/meridox/LICENSE \
+    share/icons/hicolor/scalable/apps/$Id.svg; do
   [ -f "$Root/$File" ] || fail "not installed: $File"
 done
 for Size in 16 32 48 64 128 256; do

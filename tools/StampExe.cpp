@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform/ProgramStamp.h"
 
@@ -35,22 +36,27 @@ int main(int argc, char** argv) {
     std::ifstream In(Path, std::ios::binary);
     Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
   }
-  size_t At = Bytes.find(MERIDOX_STAMP_MARKER, 0, StampMarkerBytes);
-  if (At == std::string::npos || Bytes.find(MERIDOX_STAMP_MARKER, At + 1, StampMarkerBytes) != std::string::npos)
-    return Fail(Path, "no single stamp marker");
   int File = open(Path, O_RDWR | O_CLOEXEC);
   if (File < 0) return Fail(Path, std::strerror(errno));
   StampImage Image;
   uint32_t Crc;
   if (ReadStampImage(File, &Image) != StampReadOk) return Fail(Path, "not an ELF executable of this machine");
-  // The stamp must lie in what the loader reads, or start-up could not find it.
-  bool InLoadedImage = false;
+  // The marker, once in what the loader reads (where start-up finds the
+  // stamp); debugging information elsewhere in the file may repeat it.
+  size_t At = std::string::npos;
+  int Found = 0;
   for (int i = 0; i < Image.Header.e_phnum; ++i) {
     const Elf64_Phdr& Segment = Image.Segments[i];
-    InLoadedImage = InLoadedImage || (Segment.p_type == PT_LOAD && At >= Segment.p_offset &&
-                                      At + StampBlockBytes <= Segment.p_offset + Segment.p_filesz);
+    if (Segment.p_type != PT_LOAD || Segment.p_offset + Segment.p_filesz > Bytes.size()) continue;
+    std::string_view Loaded(Bytes.data() + Segment.p_offset, Segment.p_filesz);
+    for (size_t Hit = Loaded.find(MERIDOX_STAMP_MARKER, 0, StampMarkerBytes); Hit != std::string_view::npos;
+         Hit = Loaded.find(MERIDOX_STAMP_MARKER, Hit + 1, StampMarkerBytes)) {
+      if (Hit + StampBlockBytes > Loaded.size()) continue;
+      At = Segment.p_offset + Hit;
+      ++Found;
+    }
   }
-  if (!InLoadedImage) return Fail(Path, "the stamp marker is not in a loadable segment");
+  if (Found != 1) return Fail(Path, "no single stamp marker in its loadable segments");
   if (ComputeStampDigest(File, Image, At + StampMarkerBytes, &Crc) != StampReadOk)
     return Fail(Path, "cannot read its loadable segments");
   unsigned char Digest[StampDigestBytes];

@@ -60,15 +60,20 @@ quiet groff -man -ww -z "$Work/meridox.1"
 quiet mandoc -T lint "$Work/meridox.1"
 grep -q "meridox $Version" "$Work/meridox.1" || fail "the manual page does not carry $Version"
 
-# The completion offers the options, and colour numbers after them.
+# The completion offers the options, colour numbers after them, and after
+# --calc every calculator that --calc list names.
+Complete() {
+  bash -c '. /usr/share/bash-completion/bash_completion; . "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+    _meridox; echo "${COMPREPLY[*]}"' - "$Root/share/bash-completion/completions/meridox" meridox "$@"
+}
 if [ -f /usr/share/bash-completion/bash_completion ]; then
-  Offered=$(bash -c '. /usr/share/bash-completion/bash_completion; . "$1"
-    COMP_WORDS=(meridox --vers); COMP_CWORD=1; COMP_LINE="meridox --vers"; COMP_POINT=${#COMP_LINE}
-    _meridox; echo "${COMPREPLY[*]}"
-    COMP_WORDS=(meridox 1); COMP_LINE="meridox 1"; COMP_POINT=${#COMP_LINE}
-    _meridox; echo "${COMPREPLY[*]}"' - "$Root/share/bash-completion/completions/meridox")
-  [ "$Offered" = "--version
-1 10 11 12 13 14 15" ] || fail "bash completion offers: $Offered"
+  [ "$(Complete --vers)" = "--version" ] || fail "bash completion of --vers: $(Complete --vers)"
+  [ "$(Complete 1)" = "1 10 11 12 13 14 15" ] || fail "bash completion of 1: $(Complete 1)"
+  Offered=" $(Complete --calc '') "
+  for Calculator in $("$Root/bin/meridox" --calc list | awk '{ print $1, $2 }'); do
+    case $Offered in *" $Calculator "*) ;; *) fail "bash completion does not offer --calc $Calculator" ;; esac
+  done
 fi
 
 # The Debian package.

@@ -60,20 +60,30 @@ size_t MiddleOfSection(const std::string& Bytes, const char* Name) {
   return Section.sh_offset + Section.sh_size / 2;
 }
 
-// The file offset of the stamp's digest, found through the symbol table (the
-// marker is spelt out nowhere but in the stamp block itself).
-size_t StampDigestOffset(const std::string& Bytes) {
+// The file offset of byte Offset of the symbol Name, which must lie in the
+// section called In (if In is given). Bytes the program uses only after start-up's check, so
+// that a change shows as the check's refusal and as nothing earlier.
+size_t ByteOf(const std::string& Bytes, const char* Name, const char* In, size_t Offset = 0) {
   Elf64_Shdr Symbols = FindSection(Bytes, ".symtab"), Names = FindSection(Bytes, ".strtab");
   for (size_t At = Symbols.sh_offset; At + sizeof(Elf64_Sym) <= Symbols.sh_offset + Symbols.sh_size;
        At += sizeof(Elf64_Sym)) {
     Elf64_Sym Symbol;
     std::memcpy(&Symbol, Bytes.data() + At, sizeof Symbol);
-    if (std::strcmp(Bytes.data() + Names.sh_offset + Symbol.st_name, "ProgramStampBlock") != 0) continue;
+    if (std::strcmp(Bytes.data() + Names.sh_offset + Symbol.st_name, Name) != 0) continue;
     Elf64_Shdr Section = SectionAt(Bytes, Symbol.st_shndx);
-    return Section.sh_offset + (Symbol.st_value - Section.sh_addr) + StampMarkerBytes;
+    if (In) {
+      EXPECT_EQ(Section.sh_offset, FindSection(Bytes, In).sh_offset) << Name << " is not in " << In;
+    }
+    return Section.sh_offset + (Symbol.st_value - Section.sh_addr) + Offset;
   }
-  ADD_FAILURE() << "no symbol ProgramStampBlock";
+  ADD_FAILURE() << "no symbol " << Name;
   return 0;
+}
+
+// The stamp's digest, found through the symbol table (the marker is spelt
+// out nowhere but in the stamp block itself).
+size_t StampDigestOffset(const std::string& Bytes) {
+  return ByteOf(Bytes, "ProgramStampBlock", nullptr, StampMarkerBytes);
 }
 
 // The end of the file contents of the last loadable segment.
@@ -98,12 +108,12 @@ TEST(ProgramFileTest, WhatTheLoaderReadsCounts) {
     int Status;  // 0: started; 1: refused as altered
   } Cases[] = {
       {"unchanged", [](std::string&, const std::string&) {}, 0},
-      {"a byte of .text", [](std::string& Bytes, const std::string&) { Bytes[MiddleOfSection(Bytes, ".text")] ^= 1; },
-       1},
+      {"a byte of .text (the main menu's code)",
+       [](std::string& Bytes, const std::string&) { Bytes[ByteOf(Bytes, "_Z11RunMainMenuv", ".text", 1)] ^= 1; }, 1},
       {"a byte of .rodata",
-       [](std::string& Bytes, const std::string&) { Bytes[MiddleOfSection(Bytes, ".rodata")] ^= 0x80; }, 1},
-      {"a byte of .data", [](std::string& Bytes, const std::string&) { Bytes[MiddleOfSection(Bytes, ".data")] ^= 1; },
-       1},
+       [](std::string& Bytes, const std::string&) { Bytes[ByteOf(Bytes, "TitleText", ".rodata", 4)] ^= 0x80; }, 1},
+      {"a byte of .data (the DOS version text)",
+       [](std::string& Bytes, const std::string&) { Bytes[ByteOf(Bytes, "DosVersionText", ".data", 10)] ^= 1; }, 1},
       {"a byte of the stamp", [](std::string& Bytes, const std::string&) { Bytes[StampDigestOffset(Bytes) + 2] ^= 4; },
        1},
       {"cut short inside the last loaded segment",
@@ -144,7 +154,7 @@ TEST(ProgramFileTest, NoFalseAlarmWhateverTheStart) {
   std::string Intact = Directory.Path + "/meridox", Altered = Directory.Path + "/altered";
   std::string Bytes = ReadFile(MERIDOX_EXE);
   WriteFile(Intact, Bytes);
-  Bytes[MiddleOfSection(Bytes, ".text")] ^= 1;
+  Bytes[ByteOf(Bytes, "_Z11RunMainMenuv", ".text", 1)] ^= 1;
   WriteFile(Altered, Bytes);
   auto Status = [](const std::string& Executable, std::vector<std::string> Arguments) {
     for (const char* Word : {"--keys", "x", "--screen-text", "/dev/null"}) Arguments.push_back(Word);

@@ -29,8 +29,8 @@ const HostModule* OpenHostModule(const char* Name, std::string* Error);
 
 // Defines a host module's entry for the host that Create opens, with the
 // module's own stamp block. Used once in each module.
-#define MERIDOX_HOST_MODULE(Create)                                                                            \
-  extern "C" const volatile unsigned char MeridoxModuleStamp[StampMarkerBytes + StampDigestBytes];             \
-  const volatile unsigned char MeridoxModuleStamp[StampMarkerBytes + StampDigestBytes] = MERIDOX_STAMP_MARKER; \
-  extern "C" const HostModule MeridoxHostModule;                                                               \
+#define MERIDOX_HOST_MODULE(Create)                                                        \
+  extern "C" const volatile unsigned char MeridoxModuleStamp[StampBlockBytes];             \
+  const volatile unsigned char MeridoxModuleStamp[StampBlockBytes] = MERIDOX_STAMP_MARKER; \
+  extern "C" const HostModule MeridoxHostModule;                                           \
   const HostModule MeridoxHostModule = {Create, MeridoxModuleStamp}

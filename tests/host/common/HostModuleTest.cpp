@@ -2,6 +2,7 @@
 // the script host runs without SDL or terminfo, and a missing module is a
 // clear error, not a crash; a changed module fails the file check as a
 // changed program does.
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,11 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/ProgramFile.h"
-#include "platform/ProgramStamp.h"
 #include "support/RunMeridox.h"
-
-extern const volatile unsigned char ProgramStampBlock[StampMarkerBytes + StampDigestBytes];
 
 namespace {
 
@@ -45,28 +42,37 @@ TEST(HostModuleTest, AMissingModuleIsReportedAndNothingStarts) {
 TEST(HostModuleTest, AChangedModuleFailsTheFileCheck) {
   std::string Module = std::filesystem::path(MERIDOX_EXE).parent_path() / "meridox-terminal.so";
   if (!std::filesystem::exists(Module)) GTEST_SKIP() << "built without the terminal host";
+  if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) for a terminal";
   std::string Bytes;
   {
     std::ifstream In(Module, std::ios::binary);
     Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
   }
-  const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
-  unsigned char Marker[StampMarkerBytes];  // the program's own, not spelt out here: only stamp blocks hold it
-  for (size_t i = 0; i < StampMarkerBytes; ++i) Marker[i] = ProgramStampBlock[i];
-  long At = FindStampMarker(Data, Bytes.size(), Marker);
-  ASSERT_GE(At, 0);
-  // The block as the loaded module holds it, taken from its file.
-  static unsigned char Block[StampMarkerBytes + StampDigestBytes];
-  std::memcpy(Block, Data + At, sizeof Block);
-  TemporaryDirectory Directory;
-  std::string Intact = Directory.Path + "/intact.so", Changed = Directory.Path + "/changed.so";
-  std::ofstream(Intact, std::ios::binary).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-  Bytes[Bytes.size() / 3] ^= 1;
-  std::ofstream(Changed, std::ios::binary).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-  AddProgramModule(Intact.c_str(), Block);
-  EXPECT_TRUE(ProgramFileIntact());
-  AddProgramModule(Changed.c_str(), Block);
-  EXPECT_FALSE(ProgramFileIntact());
+  // A byte of the code that draws the screen, which runs only after the check.
+  Elf64_Ehdr Header;
+  std::memcpy(&Header, Bytes.data(), sizeof Header);
+  size_t Changed = 0;
+  for (int i = 0; i < Header.e_phnum && !Changed; ++i) {
+    Elf64_Phdr Segment;
+    std::memcpy(&Segment, Bytes.data() + Header.e_phoff + i * sizeof Segment, sizeof Segment);
+    if (Segment.p_type == PT_LOAD && (Segment.p_flags & PF_X)) Changed = Segment.p_offset + Segment.p_filesz - 64;
+  }
+  ASSERT_GT(Changed, 0u);
+  for (bool Change : {false, true}) {
+    TemporaryDirectory Directory;
+    std::filesystem::copy_file(MERIDOX_EXE, Directory.Path + "/meridox");
+    std::string Copy = Bytes;
+    if (Change) Copy[Changed] ^= 0x01;
+    std::ofstream(Directory.Path + "/meridox-terminal.so", std::ios::binary)
+        .write(Copy.data(), static_cast<std::streamsize>(Copy.size()));
+    // In a terminal of script(1): Alt-X ends the main menu, any key the
+    // message screen; the exit status is the program's exit code.
+    RunResult Run = RunMeridox(
+        {"-c", "(sleep 0.5; printf '\\033x'; sleep 0.5) | TERM=xterm script -qec \"$0/meridox --terminal\" /dev/null",
+         Directory.Path},
+        "", "/bin/sh");
+    EXPECT_EQ(Run.Status, Change ? 1 : 0) << (Change ? "changed" : "intact") << ": " << Run.Errors;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/Display.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -17,48 +18,60 @@ namespace {
 
 // Runs of bytes within pixel lines (a few cells, a row, a screen), moved in
 // words of 16, 8, 4 or 2 bytes in line; the last word overlaps the one before
-// it rather than leaving bytes over. Long runs go to the library.
-template <typename Word>
-void MoveWords(uint8_t* To, const uint8_t* From, int Count) {
-  Word Part;
-  for (int i = 0; i + static_cast<int>(sizeof Part) < Count; i += sizeof Part) {
-    std::memcpy(&Part, From + i, sizeof Part);
-    std::memcpy(To + i, &Part, sizeof Part);
-  }
-  std::memcpy(&Part, From + Count - sizeof Part, sizeof Part);
-  std::memcpy(To + Count - sizeof Part, &Part, sizeof Part);
-}
-
+// it rather than leaving bytes over. The word is chosen once for all the
+// lines of a block. Long runs go to the library.
 struct Bytes16 {
   uint64_t Low, High;
 };
 
-void CopyRun(uint8_t* To, const uint8_t* From, int Count) {
-  if (Count > 256)
-    std::memcpy(To, From, static_cast<size_t>(Count));
-  else if (Count >= 16)
-    MoveWords<Bytes16>(To, From, Count);
-  else if (Count >= 8)
-    MoveWords<uint64_t>(To, From, Count);
-  else if (Count >= 4)
-    MoveWords<uint32_t>(To, From, Count);
-  else if (Count >= 2)
-    MoveWords<uint16_t>(To, From, Count);
-  else if (Count == 1)
-    *To = *From;
+template <typename Word>
+struct Words {
+  static void Copy(uint8_t* To, const uint8_t* From, int Count) {
+    Word Part;
+    for (int i = 0; i + static_cast<int>(sizeof Part) < Count; i += sizeof Part) {
+      std::memcpy(&Part, From + i, sizeof Part);
+      std::memcpy(To + i, &Part, sizeof Part);
+    }
+    std::memcpy(&Part, From + Count - sizeof Part, sizeof Part);
+    std::memcpy(To + Count - sizeof Part, &Part, sizeof Part);
+  }
+};
+struct OneByte {
+  static void Copy(uint8_t* To, const uint8_t* From, int) { *To = *From; }
+};
+struct Library {
+  static void Copy(uint8_t* To, const uint8_t* From, int Count) { std::memcpy(To, From, static_cast<size_t>(Count)); }
+};
+
+// Lines runs of Width bytes, BytesPerLine apart in the plane at To, from
+// lines Step bytes apart at From (Step 0: the same bytes for every line).
+template <typename Mover>
+void CopyLines(uint8_t* To, const uint8_t* From, int Width, int Lines, int Step) {
+  for (int Line = 0; Line < Lines; ++Line) Mover::Copy(To + Line * BytesPerLine, From + Line * Step, Width);
 }
 
-// A run of Count bytes equal to those of Filled, which holds 16 of them.
-void FillRun(uint8_t* To, const uint8_t* Filled, int Count) {
-  if (Count > 256)
-    std::memset(To, *Filled, static_cast<size_t>(Count));
-  else if (Count >= 16) {
-    for (int i = 0; i + 16 < Count; i += 16) std::memcpy(To + i, Filled, 16);
-    std::memcpy(To + Count - 16, Filled, 16);
-  } else {
-    CopyRun(To, Filled, Count);
-  }
+void CopyBlock(uint8_t* To, const uint8_t* From, int Width, int Lines, int Step) {
+  if (Width > 256)
+    CopyLines<Library>(To, From, Width, Lines, Step);
+  else if (Width >= 16)
+    CopyLines<Words<Bytes16>>(To, From, Width, Lines, Step);
+  else if (Width >= 8)
+    CopyLines<Words<uint64_t>>(To, From, Width, Lines, Step);
+  else if (Width >= 4)
+    CopyLines<Words<uint32_t>>(To, From, Width, Lines, Step);
+  else if (Width >= 2)
+    CopyLines<Words<uint16_t>>(To, From, Width, Lines, Step);
+  else
+    CopyLines<OneByte>(To, From, Width, Lines, Step);
 }
+
+// What a fill copies into each line of its plane.
+constexpr std::array<uint8_t, 256> Repeated(uint8_t Value) {
+  std::array<uint8_t, 256> Bytes{};
+  for (uint8_t& Byte : Bytes) Byte = Value;
+  return Bytes;
+}
+constexpr std::array<uint8_t, 256> SetBits = Repeated(0xFF), ClearBits = Repeated(0);
 
 void XorRun(uint8_t* To, const uint8_t* From, int Count) {
   int i = 0;
@@ -71,10 +84,6 @@ void XorRun(uint8_t* To, const uint8_t* From, int Count) {
   }
   for (; i < Count; ++i) To[i] ^= From[i];
 }
-
-const uint8_t Zeros[16] = {};
-const uint8_t Ones[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // Eight words of eight bytes turned over: byte k of word j becomes byte j of
 // word k (three rounds, swapping ever larger blocks).
@@ -125,12 +134,13 @@ void DisplayDrawBlock(int Offset, const uint8_t* Bits, int Width, int Lines, uin
       if (On)
         for (int Line = 0; Line < Lines; ++Line) XorRun(To + Line * BytesPerLine, Bits + Line * Width, Width);
     } else if (!On || !Bits) {
-      const uint8_t* Filled = On ? Ones : Zeros;
-      for (int Line = 0; Line < Lines; ++Line) FillRun(To + Line * BytesPerLine, Filled, Width);
-    } else if (Width == 1) {
-      for (int Line = 0; Line < Lines; ++Line) To[Line * BytesPerLine] = Bits[Line];  // a glyph's column
+      if (Width > 256) {
+        for (int Line = 0; Line < Lines; ++Line) std::memset(To + Line * BytesPerLine, On ? 0xFF : 0, Width);
+      } else {
+        CopyBlock(To, On ? SetBits.data() : ClearBits.data(), Width, Lines, 0);
+      }
     } else {
-      for (int Line = 0; Line < Lines; ++Line) CopyRun(To + Line * BytesPerLine, Bits + Line * Width, Width);
+      CopyBlock(To, Bits, Width, Lines, Width);
     }
   }
   ++Display.Generation;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/TerminalModes.h"
+#include "host/terminal/TerminalModes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/Excerpt.h"
+#include "host/common/Excerpt.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/KeyNames.h"
-#include "host/Options.h"
-#include "host/ScriptAudio.h"
+#include "host/common/KeyNames.h"
+#include "host/common/Options.h"
+#include "host/script/ScriptAudio.h"
 #include "platform/Display.h"
 #include "platform/Host.h"
 

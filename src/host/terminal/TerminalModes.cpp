@@ -1,4 +1,4 @@
-#include "host/TerminalModes.h"
+#include "host/terminal/TerminalModes.h"
 
 #include <poll.h>
 #include <time.h>

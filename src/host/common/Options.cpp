@@ -1,12 +1,12 @@
-#include "host/Options.h"
+#include "host/common/Options.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "host/Excerpt.h"
-#include "host/KeyFile.h"
+#include "host/common/Excerpt.h"
+#include "host/common/KeyFile.h"
 #include "platform/Machine.h"
 
 #ifndef MERIDOX_VERSION

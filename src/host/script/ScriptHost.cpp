@@ -1,4 +1,4 @@
-#include "host/ScriptHost.h"
+#include "host/script/ScriptHost.h"
 
 #include <cerrno>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "engine/Catalogue.h"
-#include "host/Excerpt.h"
-#include "host/Png.h"
-#include "host/ScreenCells.h"
+#include "host/common/Excerpt.h"
+#include "host/common/ScreenCells.h"
+#include "host/script/Png.h"
 #include "platform/KeyboardBios.h"
 #include "platform/Speaker.h"
 #include "platform/Timer.h"

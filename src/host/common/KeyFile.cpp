@@ -1,4 +1,4 @@
-#include "host/KeyFile.h"
+#include "host/common/KeyFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/Excerpt.h"
+#include "host/common/Excerpt.h"
 
 bool ReadKeyFile(const std::string& Path, std::string* Keys, std::string* Error) {
   std::string Named = "key file '" + Excerpt(Path) + "'";

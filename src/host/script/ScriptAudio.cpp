@@ -1,10 +1,10 @@
-#include "host/ScriptAudio.h"
+#include "host/script/ScriptAudio.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 
-#include "host/Excerpt.h"
+#include "host/common/Excerpt.h"
 #include "platform/Timer.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "host/KeyNames.h"
+#include "host/common/KeyNames.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "host/Excerpt.h"
+#include "host/common/Excerpt.h"
 #include "platform/Timer.h"
 
 namespace {

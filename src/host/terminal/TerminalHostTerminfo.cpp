@@ -2,8 +2,8 @@
 // defines many short lower-case macros.
 #include <unistd.h>
 
-#include "host/TerminalHost.h"
-#include "host/TerminalModes.h"
+#include "host/terminal/TerminalHost.h"
+#include "host/terminal/TerminalModes.h"
 
 // clang-format off
 #include <curses.h>

@@ -33,14 +33,6 @@ const int TermLabelLines[15] = {48, 53, 57, 62, 87, 92, 97, 102, 109, 124, 129, 
 
 std::string Padded(const char* Text) { return std::string(Text) + std::string(77 - std::string(Text).size(), ' '); }
 
-std::vector<std::string> DirectoryEntries(const std::string& Path) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : std::filesystem::directory_iterator(Path)) Names.push_back(Entry.path().filename());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
-
-// Runs the test's procedures with the current directory moved to Path.
 struct InDirectory {
   std::filesystem::path Previous = std::filesystem::current_path();
   explicit InDirectory(const std::string& Path) { std::filesystem::current_path(Path); }

@@ -349,7 +349,9 @@ size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>*
   std::string Text = Held.substr(Start, ParameterEnd - Start);
   if (!Text.empty() && Text[0] >= 0x3C) {
     // A private form: a report, not a key; a mode report ends in "$y".
-    return Final == '$' && End + 1 < Held.size() && Held[End + 1] == 'y' ? Used + 1 : Used;
+    if (Final != '$') return Used;
+    if (End + 1 >= Held.size()) return 0;
+    return Held[End + 1] == 'y' ? Used + 1 : Used;
   }
   Parameters Numbers(Text);
   int ModifierParameter = Numbers.At(1, 0, 1);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 namespace {
 
@@ -17,6 +16,15 @@ double MonotonicMs() {
   timespec Now;
   clock_gettime(CLOCK_MONOTONIC, &Now);
   return static_cast<double>(Now.tv_sec) * 1000 + Now.tv_nsec / 1e6;
+}
+
+// The decimal number in Digits, held below a million whatever the terminal
+// sends (the answers are a few digits).
+int BoundedNumber(const std::string& Digits) {
+  int Number = 0;
+  for (char Digit : Digits)
+    if (Digit >= '0' && Digit <= '9' && Number < 1000000) Number = Number * 10 + (Digit - '0');
+  return Number;
 }
 
 }  // namespace
@@ -32,7 +40,7 @@ void ReadModeAnswers(const std::string& Bytes, TerminalStartModes* Modes, bool* 
       if (Bytes.compare(End, 2, "$y") == 0) {
         size_t Semicolon = Numbers.find(';');
         if (Semicolon != std::string::npos) {
-          int Mode = std::atoi(Numbers.c_str()), Value = std::atoi(Numbers.c_str() + Semicolon + 1);
+          int Mode = BoundedNumber(Numbers.substr(0, Semicolon)), Value = BoundedNumber(Numbers.substr(Semicolon + 1));
           // 1 set, 2 reset, 3 and 4 the same for good; 0 not known.
           if (Value >= 1 && Value <= 4) {
             bool Set = Value == 1 || Value == 3;

@@ -23,6 +23,7 @@ TEST(TerminalModesTest, AnswersSetTheModesAndTheDeviceAttributesCloseThem) {
       {"ab\x1b[A\x1b[?25;2$y\x1b[?1;2cz", false, true, true, "ab\x1b[Az"},  // keys typed around the answers
       {"\x1b[?25;2$y", false, true, false, ""},                             // the closing answer still to come
       {"\x1b[?1;2", true, true, false, "\x1b[?1;2"},                        // a piece of it
+      {"\x1b[?99999999999999999999;2$y\x1b[?25;99999999999$y\x1b[?1;2c", true, true, true, ""},  // no such mode
   };
   for (const auto& C : Cases) {
     TerminalStartModes Modes;

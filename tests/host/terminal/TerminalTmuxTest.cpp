@@ -343,7 +343,8 @@ TEST(TerminalTmuxTest, EverySignalThatEndsTheProcessGivesTheTerminalBackThenEnds
   for (size_t i = 0; i < Signals.size(); ++i) {
     const TmuxPane& Pane = *Panes[i];
     SCOPED_TRACE(SignalName(Signals[i]));
-    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); })) << Pane.Tmux("capture-pane -p -t t");
+    // Time enough for all of them to start together on a small machine.
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); }, 60)) << Pane.Tmux("capture-pane -p -t t");
     ASSERT_EQ(Pane.Modes(), "1 0 1 1 0");
     kill(Pane.ProgramPid(), Signals[i]);
   }

@@ -44,6 +44,11 @@ SpeakerRecording::~SpeakerRecording() {
   if (File) std::fclose(File);
 }
 
+void SpeakerRecording::Fail() {
+  if (!Failed) FailedErrno = errno;
+  Failed = true;
+}
+
 uint64_t SpeakerRecording::SampleAt(uint64_t Tick) const {
   return static_cast<uint64_t>((Tick - StartTick) / TickHz * SampleRate);
 }
@@ -53,7 +58,7 @@ void SpeakerRecording::WriteUpTo(uint64_t Until) {
     File = std::fopen(Path.c_str(), "wb");
     uint8_t Header[44];
     MakeHeader(Header, 0);  // completed by Finish
-    Failed = !File || std::fwrite(Header, 1, sizeof Header, File) != sizeof Header;
+    if (!File || std::fwrite(Header, 1, sizeof Header, File) != sizeof Header) Fail();
   }
   if (Until > WavLimitSamples) {
     Until = WavLimitSamples;
@@ -72,7 +77,7 @@ void SpeakerRecording::WriteUpTo(uint64_t Until) {
       Buffer[2 * i] = static_cast<uint8_t>(Sample);
       Buffer[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(Sample) >> 8);
     }
-    if (std::fwrite(Buffer, 2, Count, File) != Count) Failed = true;
+    if (std::fwrite(Buffer, 2, Count, File) != Count) Fail();
     Written += Count;
   }
 }
@@ -90,12 +95,12 @@ bool SpeakerRecording::Finish(uint64_t EndTick, std::string* Error) {
     uint8_t Header[44];
     MakeHeader(Header, Written);
     // A file that cannot seek back (a pipe) keeps the header it began with.
-    if (std::fseek(File, 0, SEEK_SET) == 0) Failed = std::fwrite(Header, 1, sizeof Header, File) != sizeof Header;
+    if (std::fseek(File, 0, SEEK_SET) == 0 && std::fwrite(Header, 1, sizeof Header, File) != sizeof Header) Fail();
   }
-  if (File && std::fclose(File) != 0) Failed = true;
+  if (File && std::fclose(File) != 0) Fail();
   File = nullptr;
   if (Failed) {
-    *Error = "cannot write " + Named + ": " + std::strerror(errno);
+    *Error = "cannot write " + Named + ": " + std::strerror(FailedErrno);
     return false;
   }
   if (Cut) {

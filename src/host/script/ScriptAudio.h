@@ -35,11 +35,13 @@ class SpeakerRecording {
   // Writes samples up to (not including) sample Until as the speaker now plays.
   void WriteUpTo(uint64_t Until);
   uint64_t SampleAt(uint64_t Tick) const;
+  void Fail();  // notes the first failure, with its errno
 
   std::string Path;
   uint64_t StartTick;
   std::FILE* File = nullptr;
   bool Failed = false;   // the file could not be created or written
+  int FailedErrno = 0;   // why
   bool Cut = false;      // the run went on past WavLimitSamples
   uint64_t Written = 0;  // samples written so far
   bool Sounding = false;

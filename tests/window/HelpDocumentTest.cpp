@@ -322,6 +322,35 @@ TEST(HelpFileTest, ASaveReplacesTheFileWholeOrLeavesItAsItWas) {
   }
 }
 
+TEST(HelpFileTest, EightSavesAtOnceLeaveOneWholeFileAndNothingElse) {
+  BuiltHelpLines();
+  for (bool Unnamed : {true, false}) {
+    TemporaryDirectory Directory;
+    PutFileWithMode(Directory.Path + "/MERIDOX.DOC", OldFile, 0644);
+    std::vector<pid_t> Children;
+    {
+      InDirectory Here(Directory.Path);
+      for (int i = 0; i < 8; ++i) {
+        pid_t Child = fork();
+        if (Child == 0) {
+          UseTestHost();
+          Machine.UnnamedFiles = Unnamed;
+          Machine.FreeClustersOverride = -1;
+          WriteHelpFile();
+          _exit(ScreenText(Display).find(" Saved MERIDOX.DOC ") != std::string::npos ? 0 : 1);
+        }
+        Children.push_back(Child);
+      }
+    }
+    for (pid_t Child : Children) {
+      int Status = 0;
+      waitpid(Child, &Status, 0);
+      EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "each save is confirmed";
+    }
+    EXPECT_EQ(Listing(Directory.Path), "MERIDOX.DOC 644 new\n") << (Unnamed ? "unnamed" : "named");
+  }
+}
+
 TEST(HelpFileTest, WritingAgainGivesTheSameFile) {
   TemporaryDirectory Directory;
   WriteWithFreeClusters(Directory.Path, -1);

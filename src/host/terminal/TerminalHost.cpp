@@ -285,15 +285,20 @@ class TerminalHost : public Host {
   // Waits up to Ms for input or a signal, then moves what the terminal sent
   // into the keyboard buffer; returns how many keystrokes it pushed.
   int Collect(int Ms) {
+    std::string Early;
+    if (!EarlyInput.empty()) {
+      // Keys typed while the terminal was asked about its modes: no waiting
+      // with them at hand.
+      Early.swap(EarlyInput);
+      Ms = 0;
+    }
     pollfd Watch[2] = {{InputFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
     int Count = InputGone ? 1 : 2;
     pollfd* First = InputGone ? &Watch[1] : &Watch[0];
     int Ready = poll(First, static_cast<nfds_t>(Count), Ms);
     std::vector<TerminalKey> Keys;
-    if (!EarlyInput.empty()) {
-      // Keys typed while the terminal was asked about its modes.
-      Decoder.Feed(EarlyInput.data(), EarlyInput.size(), &Keys);
-      EarlyInput.clear();
+    if (!Early.empty()) {
+      Decoder.Feed(Early.data(), Early.size(), &Keys);
       HeldSince = MonotonicSeconds();
     }
     if (Ready > 0 && !InputGone && (Watch[0].revents & (POLLIN | POLLHUP | POLLERR))) {

@@ -158,7 +158,8 @@ void ScriptHost::Finish(int Status) {
   (void)Status;
   if (Finished) return;
   Finished = true;
-  WriteDumps(BeforeModeChange ? *BeforeModeChange : Display);
+  // A dump that could not be written fails the run, however the program ended.
+  if (!WriteDumps(BeforeModeChange ? *BeforeModeChange : Display)) std::exit(1);
 }
 
 bool ScriptFitsAudio(const std::vector<ScriptEvent>& Events, std::string* Error) {

@@ -76,13 +76,8 @@ TEST(BadInputTest, EachBadInputEndsWithAMessageAndAStatusOtherThan0) {
       // Standard output that takes nothing.
       {{"--help"}, 1, "cannot write to standard output: No space left on device", nullptr, 0, "/dev/full", {}},
       {{"--version"}, 1, "cannot write to standard output: No space left on device", nullptr, 0, "/dev/full", {}},
-      {{"--keys", "", "--screen-text", "-"},
-       1,
-       "cannot write to standard output: No space left on device",
-       nullptr,
-       0,
-       "/dev/full",
-       {}},
+      {{"--keys", "", "--screen-text", "-"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
+      {{"--keys", "<Alt-X>", "--screen-text", "-"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
   };
   for (const Case& C : Cases) {
     TemporaryDirectory Directory;

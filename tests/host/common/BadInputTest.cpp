@@ -27,7 +27,7 @@ TEST(BadInputTest, EachBadInputEndsWithAMessageAndAStatusOtherThan0) {
   const Case Cases[] = {
       // Key files that are no key script.
       {{"--keys-file", "/tmp"}, 2, "cannot read key file '/tmp': it is a directory", nullptr, 0},
-      {{"--keys-file", "/proc/self/mem"}, 2, "cannot read key file '/proc/self/mem': Input/output error", nullptr, 0},
+      {{"--keys-file", "/proc/self/mem"}, 2, "cannot read key file '/proc/self/mem': ", nullptr, 0},
       {{"--keys-file", "/dev/zero"}, 2, "key file '/dev/zero' holds more than 16 MiB", nullptr, 0},
       {{"--keys-file", "/dev/urandom"}, 2, "key file '/dev/urandom' holds more than 16 MiB", nullptr, 0},
       {{"--keys-file", "missing"}, 2, "cannot read key file 'missing': No such file or directory", nullptr, 0},

@@ -230,13 +230,14 @@ struct SaveCase {
   rlim_t SizeLimit;
   int Status;
   const char* Listing;  // the directory afterwards
+  bool NeedsRoot = false;  // the files must belong to someone else than the user: root makes them
 };
 
 int SaveInChild(const SaveCase& C, bool Unnamed) {
   pid_t Child = fork();
   if (Child == 0) {
     umask(022);
-    if (C.AsUser && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (C.AsUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     signal(SIGXFSZ, SIG_DFL);
     if (C.SizeLimit) {
       rlimit Small = {C.SizeLimit, C.SizeLimit};
@@ -271,7 +272,7 @@ TEST(HelpFileTest, ASaveReplacesTheFileWholeOrLeavesItAsItWas) {
          PutFileWithMode(D + "/MERIDOX.DOC", OldFile, 0644);
          chmod(D.c_str(), 0777);
        },
-       true, 0, 0, "MERIDOX.DOC 644 old\n"},
+       true, 0, 0, "MERIDOX.DOC 644 old\n", true},
       {"a directory the user may not write gets nothing, a writable file in it included",
        [](const std::string& D) {
          PutFileWithMode(D + "/MERIDOX.DOC", OldFile, 0666);
@@ -304,6 +305,7 @@ TEST(HelpFileTest, ASaveReplacesTheFileWholeOrLeavesItAsItWas) {
   };
   BuiltHelpLines();
   for (const auto& C : Cases) {
+    if (C.NeedsRoot && geteuid() != 0) continue;
     for (bool Unnamed : {true, false}) {
       TemporaryDirectory Directory;
       C.Setup(Directory.Path);

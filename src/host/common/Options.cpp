@@ -24,7 +24,20 @@ const char* const Usage =
     "  --window               run in a desktop window (the default with a display)\n"
     "  --terminal             run in this terminal\n"
     "  --keys KEYS            run without a screen: type KEYS, then dump the screen\n"
-    "  --keys-file FILE       the same, the keys read from FILE (" MERIDOX_KEY_SCRIPT_LIMIT_TEXT " at most)\n"
+    "  --keys-file FILE       the same, the keys read from FILE (" MERIDOX_KEY_SCRIPT_LIMIT_TEXT
+    " at most)\n"
+    "\n"
+    "Calculations without a screen:\n"
+    "  --calc CALC [SETTING]...  print one calculation's result; CALC is a menu key\n"
+    "                         (1-9, A-C) or a name from '--calc list'; a SETTING is\n"
+    "                         VALUE for field 1 or N=VALUE for field N, typed into\n"
+    "                         the field and confirmed with Enter, in order\n"
+    "  --calc -               one calculation per line of standard input\n"
+    "  --calc list            the calculators: key, name and title\n"
+    "  --format text|json|tsv how --calc prints results (text)\n"
+    "\n"
+    "Ctrl-C or Ctrl-Ins copies the calculator's results (in the main menu the\n"
+    "screen) to the clipboard.\n"
     "\n"
     "Window:   --scale N (1-16), --fullscreen\n"
     "Terminal: --colours 24|256|16; Ctrl-F then 1-9, 0, -, = types F1-F12\n"
@@ -34,6 +47,7 @@ const char* const Usage =
     "  --screen-attrs FILE    each cell's foreground and background colour index\n"
     "  --screenshot FILE.png  the picture as shown\n"
     "  --audio FILE.wav       what the speaker played, over the run's virtual time\n"
+    "  --clipboard FILE       what the copy keys put on the clipboard last\n"
     "  --clock HH:MM:SS       time of day at start (12:00:00)\n"
     "  --dos-version M.NN     DOS version the program sees, 0-255 each (7.10)\n"
     "  --display-code N       display combination code 0-255 (8: VGA colour)\n"
@@ -42,9 +56,10 @@ const char* const Usage =
     "Key scripts: characters as typed on a US keyboard, and in angle brackets\n"
     "<Enter> <Esc> <Tab> <Backspace> <Space> <Ins> <Del> <Home> <End> <PgUp> <PgDn>\n"
     "<Up> <Down> <Left> <Right>, <KP-Up> and the other keypad keys with Num Lock off,\n"
-    "<F1>..<F12>, <Alt-A>..<Alt-Z>, <Ctrl-A>..<Ctrl-Z>, held keys <RShift> <RCtrl>\n"
-    "<RAlt> <LCtrl> <LAlt> <CapsLock> <NumLock> <ScrollLock> <SysRq>, <Wait N> for\n"
-    "N ticks without a key (at most 1573040, a day), and << for '<'.\n"
+    "<F1>..<F12>, <Alt-A>..<Alt-Z>, <Ctrl-A>..<Ctrl-Z>, <Ctrl-Ins>, held keys\n"
+    "<RShift> <RCtrl> <RAlt> <LCtrl> <LAlt> <CapsLock> <NumLock> <ScrollLock>\n"
+    "<SysRq>, <Wait N> for N ticks without a key (at most 1573040, a day), and <<\n"
+    "for '<'.\n"
     "\n"
     "  --help                 show this help\n"
     "  --version              show the version\n";
@@ -154,6 +169,15 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
       if (!NeedsValue(&Parsed->ScreenshotFile)) return 2;
     } else if (Name == "--audio") {
       if (!NeedsValue(&Parsed->AudioFile)) return 2;
+    } else if (Name == "--clipboard") {
+      if (!NeedsValue(&Parsed->ClipboardFile)) return 2;
+    } else if (Name == "--calc") {
+      if (!NeedsValue(&Parsed->Calculator)) return 2;
+      Parsed->HostChoice = Options::Calculate;
+    } else if (Name == "--format") {
+      if (!NeedsValue(&Parsed->Format)) return 2;
+      if (Parsed->Format != "text" && Parsed->Format != "json" && Parsed->Format != "tsv")
+        return Fail("--format wants text, json or tsv, not '" + Excerpt(Parsed->Format) + "'");
     } else if (Name == "--dump-fields") {
       // For tests, left out of --help: every calculator's values and limits
       // texts at the end of the run, one field a line.
@@ -197,9 +221,11 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
     }
   }
   bool ScriptOnly = !Parsed->ScreenTextFile.empty() || !Parsed->ScreenAttrsFile.empty() ||
-                    !Parsed->ScreenshotFile.empty() || !Parsed->AudioFile.empty() || !Parsed->FieldsFile.empty();
+                    !Parsed->ScreenshotFile.empty() || !Parsed->AudioFile.empty() || !Parsed->FieldsFile.empty() ||
+                    !Parsed->ClipboardFile.empty();
   if (ScriptOnly && Parsed->HostChoice != Options::Script)
     return Fail("the dump options need --keys or --keys-file");
+  if (Parsed->Format != "text" && Parsed->HostChoice != Options::Calculate) return Fail("--format needs --calc");
   Machine.Arguments = Parsed->Positional;
   return -1;
 }

@@ -23,6 +23,8 @@ class ScriptHost : public Host {
   HostTimeOfDay TimeOfDay() override;
   void SpeakerChanged() override;
   void VideoModeChanging() override;
+  void ClipboardText(const uint8_t* Text, int Length) override;
+  void ClipboardScreen() override;
   void Finish(int Status) override;
 
   // Ticks read so far plus the start: the virtual clock.
@@ -45,6 +47,7 @@ class ScriptHost : public Host {
   std::unique_ptr<SpeakerRecording> Recording;     // --audio
   bool LastSounding = false;
   double LastHz = 0;
+  std::string Clipboard;  // what the copy keys put there last, for --clipboard
   bool Finished = false;
 };
 

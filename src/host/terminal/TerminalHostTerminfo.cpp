@@ -26,3 +26,12 @@ bool TerminfoAutoWrap() {
   del_curterm(cur_term);
   return AutoWrap;
 }
+
+bool TerminfoClipboard() {
+  int Status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &Status) != OK) return false;
+  const char* Set = tigetstr(const_cast<char*>("Ms"));
+  bool Has = Set && Set != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  return Has;
+}

@@ -78,6 +78,10 @@ TEST(BadInputTest, EachBadInputEndsWithAMessageAndAStatusOtherThan0) {
       {{"--version"}, 1, "cannot write to standard output: No space left on device", nullptr, 0, "/dev/full", {}},
       {{"--keys", "", "--screen-text", "-"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
       {{"--keys", "<Alt-X>", "--screen-text", "-"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
+      {{"--calc", "3", "5"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
+      // Calculations: the text given shown escaped.
+      {{"--calc", "\x1b[31m"}, 2, "unknown calculator \"\\e[31m\"", nullptr, 0},
+      {{"--calc", "3", "\x1b[2J5"}, 1, "\"\\e[2J5\" is not a valid entry", nullptr, 0},
   };
   for (const Case& C : Cases) {
     TemporaryDirectory Directory;

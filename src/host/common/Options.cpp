@@ -9,10 +9,6 @@
 #include "host/common/KeyFile.h"
 #include "platform/Machine.h"
 
-#ifndef MERIDOX_VERSION
-#define MERIDOX_VERSION "8.1.0"
-#endif
-
 namespace {
 
 const char* const Usage =
@@ -61,8 +57,12 @@ const char* const Usage =
     "<SysRq>, <Wait N> for N ticks without a key (at most 1573040, a day), and <<\n"
     "for '<'.\n"
     "\n"
-    "  --help                 show this help\n"
-    "  --version              show the version\n";
+    "  -h, --help             show this help\n"
+    "  -V, --version          show the version\n";
+
+const char* const Licence =
+    "Licence: GNU General Public License, version 2 or (at your option) any later version.\n"
+    "This is free software: you may change and share it. There is NO WARRANTY, to the extent permitted by law.\n";
 
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "meridox: %s\nTry 'meridox --help' for more information.\n", Message.c_str());
@@ -113,6 +113,9 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
   bool OptionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string Argument = argv[i];
+    // The short forms users expect; any other text after one '-', such as a
+    // negative colour number, stays a colour number.
+    if (!OptionsEnded && (Argument == "-h" || Argument == "-V")) Argument = Argument == "-h" ? "--help" : "--version";
     if (OptionsEnded || Argument.rfind("--", 0) != 0) {
       Parsed->Positional.push_back(Argument);
       continue;
@@ -147,7 +150,7 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
     if (Name == "--help") {
       return PrintAndEnd(Usage);
     } else if (Name == "--version") {
-      return PrintAndEnd("meridox " MERIDOX_VERSION "\n");
+      return PrintAndEnd(std::string("meridox " MERIDOX_VERSION "\n") + Licence);
     } else if (Name == "--window" || Name == "--terminal") {
       Parsed->HostChoice = Name == "--window" ? Options::Window : Options::Terminal;
     } else if (Name == "--keys") {

@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     bool Rereadable =
         Settings.KeysFile.empty() || (stat(Settings.KeysFile.c_str(), &File) == 0 && S_ISREG(File.st_mode));
     std::unique_ptr<KeyScriptReader> Check = Rereadable ? Open(&Error) : nullptr;
-    if (!Rereadable || (Check && CheckKeyScript(*Check, &Error)))
+    uint64_t WaitTicks = 0;
+    if (!Rereadable || (Check && CheckKeyScript(*Check, &WaitTicks, &Error) &&
+                        (Settings.AudioFile.empty() || ScriptFitsAudio(WaitTicks, &Error))))
       if (auto Script = Open(&Error)) Chosen = std::make_unique<ScriptHost>(std::move(Script), Settings);
   } else if (Kind == Options::Window) {
 #ifdef MERIDOX_HAVE_WINDOW_HOST

@@ -1,9 +1,16 @@
 #include "host/common/KeyNames.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "host/common/Excerpt.h"
+#include "host/common/KeyFile.h"
+#include "platform/Timer.h"
 
 namespace {
 
@@ -65,7 +72,21 @@ std::string Lower(const std::string& Text) {
   return Result;
 }
 
-bool ParseToken(const std::string& Token, ScriptEvent* Event) {
+// The longest pause one <Wait N> may ask for: a day of ticks, as the BIOS
+// count runs from midnight to midnight.
+constexpr uint32_t LongestWaitTicks = TicksPerDay;
+
+std::string WaitTooLong(const std::string& Token) {
+  // Appended piece by piece: GCC 12 misreads a text put before a string at -O2.
+  std::string Message(1, '<');
+  Message += Excerpt(Token);
+  Message += "> waits too long: at most " + std::to_string(LongestWaitTicks) + " ticks (a day) a <Wait N>";
+  return Message;
+}
+
+// Reads the key name between < and >. False for an unknown name; Problem is
+// then set where the name is known but its number is not allowed.
+bool ParseToken(const std::string& Token, ScriptEvent* Event, std::string* Problem) {
   std::string Name = Lower(Token);
   for (const auto& Named : NamedKeys)
     if (Name == Named.Name) {
@@ -86,14 +107,19 @@ bool ParseToken(const std::string& Token, ScriptEvent* Event) {
     *Event = {ScriptEvent::Press, static_cast<uint16_t>(Scan << 8 | (Alt ? 0 : Letter - 'a' + 1))};
     return true;
   }
+  // Decimal digits only; a number of more than nine digits is too large for
+  // every use and reads as UINT32_MAX.
   auto Number = [](const std::string& Digits, uint32_t* Value) {
-    if (Digits.empty() || Digits.size() > 9 || Digits.find_first_not_of("0123456789") != std::string::npos)
-      return false;
-    *Value = static_cast<uint32_t>(std::strtoul(Digits.c_str(), nullptr, 10));
+    if (Digits.empty() || Digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    *Value = Digits.size() > 9 ? UINT32_MAX : static_cast<uint32_t>(std::strtoul(Digits.c_str(), nullptr, 10));
     return true;
   };
   uint32_t Value;
   if (Name.rfind("wait ", 0) == 0 && Number(Name.substr(5), &Value)) {
+    if (Value > LongestWaitTicks) {
+      *Problem = WaitTooLong(Token);
+      return false;
+    }
     *Event = {ScriptEvent::Wait};
     Event->Ticks = Value;
     return true;
@@ -120,34 +146,43 @@ uint16_t UsKeystroke(uint8_t Character) {
 KeyScriptReader::KeyScriptReader(std::string Text) : Pending(std::move(Text)) {}
 
 KeyScriptReader::~KeyScriptReader() {
-  if (File) std::fclose(File);
+  if (File >= 0) close(File);
 }
 
 bool KeyScriptReader::Open(const std::string& Path, std::string* Error) {
-  File = std::fopen(Path.c_str(), "rb");
-  if (!File) *Error = "cannot read key file '" + Path + "'";
-  return File != nullptr;
+  Named = "key file '" + Excerpt(Path) + "'";
+  File = OpenKeyFile(Path, Error);
+  return File >= 0;
 }
 
 bool KeyScriptReader::Fill() {
-  if (!File) return false;
+  if (File < 0 || !ReadError.empty()) return false;
   // What is read goes; the piece being read stays at the front.
   Pending.erase(0, At);
   Consumed += At;
   At = 0;
   char Piece[1 << 16];
-  size_t Got = std::fread(Piece, 1, sizeof Piece, File);
-  Pending.append(Piece, Got);
-  return Got > 0;
+  ssize_t Got;
+  do Got = read(File, Piece, sizeof Piece);
+  while (Got < 0 && errno == EINTR);
+  if (Got < 0) ReadError = "cannot read " + Named + ": " + std::strerror(errno);
+  if (Got <= 0) return false;
+  if (Consumed + Pending.size() + static_cast<size_t>(Got) > KeyScriptLimitBytes) {
+    ReadError = Named + " holds more than " MERIDOX_KEY_SCRIPT_LIMIT_TEXT ", the most a key script may";
+    return false;
+  }
+  Pending.append(Piece, static_cast<size_t>(Got));
+  return true;
 }
 
 KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* Error) {
   for (;;) {
-    if (At >= Pending.size() && !Fill()) return End;
-    // A key name, << or µ may run on into the part not read yet: read on
-    // before taking it, unless the script ends there.
-    auto Whole = [&](bool Complete) { return Complete || !Fill(); };
+    if (!ReadError.empty() || (At >= Pending.size() && !Fill())) break;
+    // A key name, << or a character of several bytes may run on into the
+    // part not read yet: read on before taking it, unless the script ends.
+    auto Whole = [&](bool Complete) { return Complete || (!Fill() && ReadError.empty()); };
     unsigned char Character = static_cast<unsigned char>(Pending[At]);
+    std::string Where = " at position " + std::to_string(Consumed + At + 1);
     if (Character == '\n' || Character == '\r') {
       ++At;
       continue;
@@ -162,38 +197,45 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
       size_t Close = Pending.find('>', At);
       if (!Whole(Close != std::string::npos)) continue;
       std::string Token = Pending.substr(At + 1, Close == std::string::npos ? std::string::npos : Close - At - 1);
+      std::string Problem;
       *Event = {ScriptEvent::Press};
-      if (Close == std::string::npos || !ParseToken(Token, Event)) {
-        *Error =
-            Close == std::string::npos ? "key name <" + Token + " has no closing '>'" : "unknown key <" + Token + ">";
+      if (Close == std::string::npos) {
+        *Error = "key name <" + Excerpt(Token) + Where + " has no closing '>'";
+        return Malformed;
+      }
+      if (!ParseToken(Token, Event, &Problem)) {
+        *Error = Problem.empty() ? "unknown key <" + Excerpt(Token) + ">" + Where : Problem;
         return Malformed;
       }
       At = Close + 1;
       return Got;
     }
-    if (Character == 0xC2) {
-      if (!Whole(At + 1 < Pending.size())) continue;
-      if (At + 1 < Pending.size() && static_cast<unsigned char>(Pending[At + 1]) == 0xB5) {
-        *Event = {ScriptEvent::Press, UsKeystroke(0xE6)};  // µ
-        At += 2;
-        return Got;
-      }
+    if (Character >= 0x80 && !Whole(At + 4 <= Pending.size())) continue;
+    if (Character == 0xC2 && At + 1 < Pending.size() && static_cast<unsigned char>(Pending[At + 1]) == 0xB5) {
+      *Event = {ScriptEvent::Press, UsKeystroke(0xE6)};  // µ
+      At += 2;
+      return Got;
     }
     uint16_t Key = Character < 0x80 ? UsKeystroke(Character) : 0;
     if (Key == 0) {
-      *Error = "no key types the character at position " + std::to_string(Consumed + At + 1) + " of the key script";
+      Where += " of the key script";
+      *Error = Character == 0 ? "a NUL byte" + Where : "no key types '" + ShownCharacter(Pending, At) + "'" + Where;
       return Malformed;
     }
     *Event = {ScriptEvent::Press, Key};
     ++At;
     return Got;
   }
+  if (ReadError.empty()) return End;
+  *Error = ReadError;
+  return Malformed;
 }
 
-bool CheckKeyScript(KeyScriptReader& Reader, std::string* Error) {
+bool CheckKeyScript(KeyScriptReader& Reader, uint64_t* WaitTicks, std::string* Error) {
   ScriptEvent Event;
   KeyScriptReader::Result Result;
-  while ((Result = Reader.Next(&Event, Error)) == KeyScriptReader::Got) {
-  }
+  *WaitTicks = 0;
+  while ((Result = Reader.Next(&Event, Error)) == KeyScriptReader::Got)
+    if (Event.Type == ScriptEvent::Wait) *WaitTicks += Event.Ticks;
   return Result == KeyScriptReader::End;
 }

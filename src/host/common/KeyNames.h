@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 struct ScriptEvent {
@@ -35,18 +34,22 @@ class KeyScriptReader {
 
  private:
   // Reads the next piece of the file after what is left unread; false at
-  // its end (or without a file).
+  // its end (or without a file), or when reading failed or went past the
+  // key-script limit (ReadError set).
   bool Fill();
 
-  std::FILE* File = nullptr;
-  std::string Pending;  // the unread rest of the text, or of the piece read last
-  size_t At = 0;        // the next character of Pending
-  size_t Consumed = 0;  // characters of the script before Pending
+  int File = -1;
+  std::string Named;      // the file as messages name it
+  std::string ReadError;  // why the file could not be read on
+  std::string Pending;    // the unread rest of the text, or of the piece read last
+  size_t At = 0;          // the next character of Pending
+  size_t Consumed = 0;    // characters of the script before Pending
 };
 
-// Reads Reader to its end: true when every token is well formed, else false
-// with Error set. Called by main before a run, on a reader of its own.
-bool CheckKeyScript(KeyScriptReader& Reader, std::string* Error);
+// Reads Reader to its end: true when every token is well formed, with the
+// ticks of all its waits in WaitTicks; else false with Error set. Called by
+// main before a run, on a reader of its own.
+bool CheckKeyScript(KeyScriptReader& Reader, uint64_t* WaitTicks, std::string* Error);
 
 // The keystroke of a printable character typed on a US keyboard (scan code
 // << 8 | character), or 0 when the character has no key. Code page 437 code.

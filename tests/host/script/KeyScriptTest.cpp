@@ -37,9 +37,11 @@ TEST(KeyScriptTest, ABadTokenIsRefusedBeforeTheRunWithItsPlace) {
   struct Case {
     std::string Tail, Message;
   } Cases[] = {
-      {"<Nowhere>", "unknown key <Nowhere>"},
-      {"<Enter", "key name <Enter has no closing '>'"},
-      {"\t", "no key types the character at position " + std::to_string(PieceBytes + 16) + " of the key script"},
+      {"<Nowhere>", "unknown key <Nowhere> at position " + std::to_string(PieceBytes + 16)},
+      {"<Enter", "key name <Enter at position " + std::to_string(PieceBytes + 16) + " has no closing '>'"},
+      {"\t", "no key types '\\t' at position " + std::to_string(PieceBytes + 16) + " of the key script"},
+      // Past the limit: what the reader holds never grows with the file, but a key script stays bounded.
+      {std::string(16 << 20, '\n'), "holds more than 16 MiB, the most a key script may"},
   };
   for (const Case& C : Cases) {
     // Help written to a file first: a run that went ahead would leave it.

@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     SDL_Log("usage: sdl-floor TITLE WIDTH HEIGHT");
     return 2;
   }
+  // The window's own pixels, as the window host draws them on X.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_Window* Window = SDL_CreateWindow(argv[1], SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::atoi(argv[2]),
                                         std::atoi(argv[3]), 0);

@@ -351,6 +351,7 @@ int FirstFrame(Display* X, const std::string& Title, int PixelX, int PixelY, uns
   while (Clock::now() < Until) {
     if (!Target) Target = FindWindow(X, DefaultRootWindow(X), Title);
     XImage* Image = Target ? XGetImage(X, Target, PixelX, PixelY, 1, 1, AllPlanes, ZPixmap) : nullptr;
+    if (!Image) Target = 0;  // gone again (a toolkit's trial window): look for it anew
     if (Image) {
       unsigned long Pixel = XGetPixel(Image, 0, 0) & 0xFFFFFF;
       XDestroyImage(Image);

@@ -23,7 +23,8 @@
 #include "host/common/ClipboardText.h"
 #include "host/common/KeyTable.h"
 #include "host/window/ProgramIcon.h"
-#include "host/window/WindowTone.h"
+#include "host/window/StartLibraries.h"
+#include "host/window/WindowAudio.h"
 #include "platform/Cpu.h"
 #include "platform/Display.h"
 #include "platform/KeyboardBios.h"
@@ -41,8 +42,6 @@ constexpr int PasteDepth = 8;       // keystrokes of a paste kept in the BIOS bu
 constexpr uint16_t EscKeystroke = 0x011B;
 constexpr uint16_t EnterKeystroke = 0x1C0D;
 constexpr uint16_t TabKeystroke = 0x0F09;
-constexpr int AudioRate = 48000;
-constexpr int AudioBufferSamples = 512;  // about 11 ms: the tone follows the gate well within 20 ms
 
 // Set by SIGINT, SIGTERM and SIGHUP; the host ends the program when it next runs.
 volatile std::sig_atomic_t EndSignalled = 0;
@@ -127,30 +126,6 @@ std::vector<char32_t> DecodeUtf8(const char* Text) {
   return Characters;
 }
 
-// The leak checker of the sanitizer build, where it is linked in.
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
-
-// Runs Start, a start-up of the desktop's libraries (the X and D-Bus clients,
-// the sound servers' clients), with the leak checker looking away and
-// standard error going nowhere: they keep what they allocate while starting
-// until the process ends, or are unloaded before it does; and without a sound
-// card they print their search for one, when silence is no error. Their
-// failures come back through SDL_GetError.
-template <typename Function>
-auto StartLibraries(Function Start) {
-  std::fflush(stderr);
-  int Saved = dup(STDERR_FILENO), Nowhere = open("/dev/null", O_WRONLY);
-  if (Saved >= 0 && Nowhere >= 0) dup2(Nowhere, STDERR_FILENO);
-  if (__lsan_disable) __lsan_disable();
-  auto Result = Start();
-  if (__lsan_enable) __lsan_enable();
-  if (Saved >= 0 && Nowhere >= 0) dup2(Saved, STDERR_FILENO);
-  if (Saved >= 0) close(Saved);
-  if (Nowhere >= 0) close(Nowhere);
-  return Result;
-}
-
 // Seconds since local midnight now, from the wall clock (once, at start).
 double LocalSecondsOfDay() {
   timespec Now;
@@ -180,9 +155,7 @@ class WindowHost : public Host {
 
  private:
   void Close();
-  void OpenAudio();
   void SetProgramIcon();
-  static void AudioCallback(void* User, Uint8* Stream, int Bytes);
 
   // Moves every pending event into the platform, then acts on what they asked.
   void TakeEvents();
@@ -259,10 +232,8 @@ class WindowHost : public Host {
   bool QuitRequested = false;
   bool Finished = false;
 
-  SDL_AudioDeviceID Audio = 0;
-  std::optional<SpeakerTone> Tone;        // used by the audio thread only
-  std::atomic<bool> ToneSounding{false};  // what the speaker does, for the audio thread
-  std::atomic<double> ToneHz{0};
+  WindowAudio Audio;
+  bool FrameShown = false;  // the first frame is up: the sound library may start
 };
 
 bool WindowHost::Open(const Options& Settings, std::string* Error) {
@@ -316,7 +287,6 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
     SDL_EventState(Type, SDL_IGNORE);
   NoteKeymap();
   SDL_StartTextInput();
-  OpenAudio();
 
   struct sigaction Action = {};
   Action.sa_handler = OnEndSignal;
@@ -344,36 +314,8 @@ void WindowHost::SetProgramIcon() {
   SDL_FreeSurface(Icon);
 }
 
-void WindowHost::OpenAudio() {
-  // No audio device is no error: the program then runs silent.
-  if (StartLibraries([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return;
-  SDL_AudioSpec Wanted = {}, Got = {};
-  Wanted.freq = AudioRate;
-  Wanted.format = AUDIO_F32SYS;
-  Wanted.channels = 1;
-  Wanted.samples = AudioBufferSamples;
-  Wanted.callback = AudioCallback;
-  Wanted.userdata = this;
-  Tone.emplace(AudioRate);
-  Audio =
-      StartLibraries([&] { return SDL_OpenAudioDevice(nullptr, 0, &Wanted, &Got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE); });
-  if (Audio == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  if (Got.freq != AudioRate) Tone.emplace(Got.freq);
-  SDL_PauseAudioDevice(Audio, 0);
-}
-
-void WindowHost::AudioCallback(void* User, Uint8* Stream, int Bytes) {
-  auto* Self = static_cast<WindowHost*>(User);
-  Self->Tone->Set(Self->ToneSounding.load(std::memory_order_relaxed), Self->ToneHz.load(std::memory_order_relaxed));
-  Self->Tone->Render(reinterpret_cast<float*>(Stream), Bytes / static_cast<int>(sizeof(float)));
-}
-
 void WindowHost::Close() {
-  if (Audio) SDL_CloseAudioDevice(Audio);
-  Audio = 0;
+  Audio.Close();
   if (Window) SDL_DestroyWindow(Window);
   Window = nullptr;
   // SDL_Quit is left to the process's end, which follows at once: it would
@@ -387,8 +329,7 @@ void WindowHost::Finish(int) {
 }
 
 void WindowHost::SpeakerChanged() {
-  ToneHz.store(SpeakerFrequencyHz(), std::memory_order_relaxed);
-  ToneSounding.store(SpeakerSounding(), std::memory_order_relaxed);
+  Audio.Follow(SpeakerSounding(), SpeakerFrequencyHz());
 }
 
 double WindowHost::SecondsOfDay() const {
@@ -453,6 +394,8 @@ void WindowHost::WaitUntil(Clock::time_point Deadline) {
 }
 
 void WindowHost::TakeEvents() {
+  if (FrameShown) Audio.Start();  // after the first frame: nothing before it that can wait
+  Audio.CloseIfIdle();
   SDL_Event Event;
   uint16_t Shift = ShiftState();
   while (SDL_PollEvent(&Event)) {
@@ -749,6 +692,7 @@ void WindowHost::Present() {
   if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
   if (What == Change::Whole) {
     SDL_UpdateWindowSurface(Window);
+    FrameShown = true;
   } else {
     SDL_UpdateWindowSurfaceRects(Window, &Changed, 1);
   }

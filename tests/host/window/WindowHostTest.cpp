@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -454,6 +455,33 @@ TEST_F(WindowHostTest, CopyKeysFillTheDesktopClipboard) {
 }
 
 // Without a display, --window says so and ends with status 2.
+// The sound device is open only while the speaker sounds and a few seconds
+// after: waiting in silence, no audio thread of the sound library runs.
+TEST_F(WindowHostTest, TheSoundDeviceIsOpenOnlyAroundATone) {
+  StartWindow({"--scale", "1"});
+  auto AudioThreads = [&] {
+    int Count = 0;
+    for (const auto& Task : std::filesystem::directory_iterator("/proc/" + std::to_string(Program.Pid) + "/task"))
+      if (ReadFile(Task.path().string() + "/comm").rfind("SDLAudio", 0) == 0) ++Count;
+    return Count;
+  };
+  // Waits up to Seconds for Wanted audio threads; whether they came.
+  auto WaitFor = [&](int Wanted, double Seconds) {
+    for (Clock::time_point Until =
+             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(Seconds));
+         Clock::now() < Until; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+      if (AudioThreads() == Wanted) return true;
+    return AudioThreads() == Wanted;
+  };
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(AudioThreads(), 0) << "waiting in the main menu";
+  // Calculator 3: "-" over the first digit, and Enter rejects the entry with
+  // the error tone (about 0.44 s).
+  Type({"3", "minus", "Return"});
+  EXPECT_TRUE(WaitFor(1, 2)) << "the tone has its device";
+  EXPECT_TRUE(WaitFor(0, 8)) << "the device closed a few seconds after the tone";
+}
+
 TEST(WindowHostNoDisplay, SaysSoAndEnds) {
   TemporaryDirectory Scratch;
   Child Program;

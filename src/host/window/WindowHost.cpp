@@ -25,6 +25,7 @@
 #include "host/window/ProgramIcon.h"
 #include "host/window/StartLibraries.h"
 #include "host/window/WindowAudio.h"
+#include "host/window/WindowScale.h"
 #include "platform/Cpu.h"
 #include "platform/Display.h"
 #include "platform/KeyboardBios.h"
@@ -198,6 +199,10 @@ class WindowHost : public Host {
   bool FrameWanted();
   void PresentIfDue();
   void Present();
+  // The window pixels Changed of the picture at Target, each taking the
+  // picture pixel it falls on: for a window smaller than the picture, or
+  // pixels of other than four bytes.
+  void CopyShrunk(SDL_Surface* Surface, const SDL_Rect& Target, const SDL_Rect& Changed, int Width, int Height);
 
   double SecondsOfDay() const;
   uint32_t TicksNow() const;
@@ -611,6 +616,30 @@ void WindowHost::PresentIfDue() {
   NextFrameAt = Now + FrameInterval;
 }
 
+void WindowHost::CopyShrunk(SDL_Surface* Surface, const SDL_Rect& Target, const SDL_Rect& Changed, int Width,
+                            int Height) {
+  const int Bytes = Surface->format->BytesPerPixel;
+  uint32_t LastColour = ~Pixels[0], LastMapped = 0;  // frames have few colours: map each run once
+  std::vector<int> SourceColumn(static_cast<size_t>(Changed.w));
+  for (int X = 0; X < Changed.w; ++X) SourceColumn[X] = (Changed.x + X - Target.x) * Width / Target.w;
+  for (int Y = Changed.y; Y < Changed.y + Changed.h; ++Y) {
+    const uint32_t* From = &Pixels[static_cast<size_t>((Y - Target.y) * Height / Target.h) * Width];
+    auto* To = static_cast<uint8_t*>(Surface->pixels) + Y * Surface->pitch + Changed.x * Bytes;
+    for (int X = 0; X < Changed.w; ++X, To += Bytes) {
+      uint32_t Colour = From[SourceColumn[X]];
+      if (Colour != LastColour) {
+        LastColour = Colour;
+        LastMapped = SDL_MapRGB(Surface->format, Colour >> 16, Colour >> 8 & 0xFF, Colour & 0xFF);
+      }
+      if (Bytes == 4) {
+        *reinterpret_cast<uint32_t*>(To) = LastMapped;
+      } else {
+        std::memcpy(To, &LastMapped, static_cast<size_t>(Bytes));  // the value's low bytes, little-endian
+      }
+    }
+  }
+}
+
 void WindowHost::Present() {
   int First = 0, Last = 0;
   Change What = WhatChanged(&First, &Last);
@@ -669,26 +698,10 @@ void WindowHost::Present() {
   uint32_t Border = EgaToRgb(Display.Border);
   if (What == Change::Whole)
     SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
-  const int Bytes = Surface->format->BytesPerPixel;
-  uint32_t LastColour = ~Pixels[0], LastMapped = 0;  // frames have few colours: map each run once
-  std::vector<int> SourceColumn(static_cast<size_t>(Changed.w));
-  for (int X = 0; X < Changed.w; ++X) SourceColumn[X] = (Changed.x + X - Target.x) * Width / Target.w;
-  for (int Y = Changed.y; Y < Changed.y + Changed.h; ++Y) {
-    const uint32_t* From = &Pixels[static_cast<size_t>((Y - Target.y) * Height / Target.h) * Width];
-    auto* To = static_cast<uint8_t*>(Surface->pixels) + Y * Surface->pitch + Changed.x * Bytes;
-    for (int X = 0; X < Changed.w; ++X, To += Bytes) {
-      uint32_t Colour = From[SourceColumn[X]];
-      if (Colour != LastColour) {
-        LastColour = Colour;
-        LastMapped = SDL_MapRGB(Surface->format, Colour >> 16, Colour >> 8 & 0xFF, Colour & 0xFF);
-      }
-      if (Bytes == 4) {
-        *reinterpret_cast<uint32_t*>(To) = LastMapped;
-      } else {
-        std::memcpy(To, &LastMapped, static_cast<size_t>(Bytes));  // the value's low bytes, little-endian
-      }
-    }
-  }
+  if (Scale >= 1 && CanCopyScaled(Surface))
+    CopyScaled(Surface, Pixels.data(), Width, Left, Top, Right, Bottom, Target.x, Target.y, Scale);
+  else
+    CopyShrunk(Surface, Target, Changed, Width, Height);
   if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
   if (What == Change::Whole) {
     SDL_UpdateWindowSurface(Window);

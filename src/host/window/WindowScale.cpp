@@ -1,0 +1,25 @@
+#include "host/window/WindowScale.h"
+
+#include <cstring>
+
+bool CanCopyScaled(const SDL_Surface* Surface) { return Surface->format->BytesPerPixel == 4; }
+
+void CopyScaled(SDL_Surface* Surface, const uint32_t* Picture, int Width, int Left, int Top, int Right, int Bottom,
+                int X, int Y, int Scale) {
+  uint32_t LastColour = ~Picture[Top * Width + Left], LastMapped = 0;  // frames have few colours: map each run once
+  size_t RowBytes = static_cast<size_t>(Right - Left) * Scale * sizeof(uint32_t);
+  for (int Row = Top; Row < Bottom; ++Row) {
+    auto* Line = static_cast<uint8_t*>(Surface->pixels) + static_cast<size_t>(Y + Row * Scale) * Surface->pitch;
+    uint32_t* First = reinterpret_cast<uint32_t*>(Line) + X + Left * Scale;
+    uint32_t* To = First;
+    for (const uint32_t *From = &Picture[Row * Width + Left], *End = From + (Right - Left); From < End; ++From) {
+      if (*From != LastColour) {
+        LastColour = *From;
+        LastMapped = SDL_MapRGB(Surface->format, LastColour >> 16, LastColour >> 8 & 0xFF, LastColour & 0xFF);
+      }
+      for (int Copy = 0; Copy < Scale; ++Copy) *To++ = LastMapped;
+    }
+    for (int Copy = 1; Copy < Scale; ++Copy)
+      std::memcpy(reinterpret_cast<uint8_t*>(First) + Copy * Surface->pitch, First, RowBytes);
+  }
+}

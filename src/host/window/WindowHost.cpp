@@ -697,7 +697,7 @@ void WindowHost::Present() {
   if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
   uint32_t Border = EgaToRgb(Display.Border);
   if (What == Change::Whole)
-    SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
+    FillMargins(Surface, Target, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
   if (Scale >= 1 && CanCopyScaled(Surface))
     CopyScaled(Surface, Pixels.data(), Width, Left, Top, Right, Bottom, Target.x, Target.y, Scale);
   else

@@ -23,3 +23,14 @@ void CopyScaled(SDL_Surface* Surface, const uint32_t* Picture, int Width, int Le
       std::memcpy(reinterpret_cast<uint8_t*>(First) + Copy * Surface->pitch, First, RowBytes);
   }
 }
+
+void FillMargins(SDL_Surface* Surface, const SDL_Rect& Picture, uint32_t Colour) {
+  const SDL_Rect Margins[] = {
+      {0, 0, Surface->w, Picture.y},                                                      // above
+      {0, Picture.y + Picture.h, Surface->w, Surface->h - Picture.y - Picture.h},         // below
+      {0, Picture.y, Picture.x, Picture.h},                                               // left
+      {Picture.x + Picture.w, Picture.y, Surface->w - Picture.x - Picture.w, Picture.h},  // right
+  };
+  for (const SDL_Rect& Margin : Margins)
+    if (Margin.w > 0 && Margin.h > 0) SDL_FillRect(Surface, &Margin, Colour);
+}

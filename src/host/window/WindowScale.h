@@ -16,3 +16,8 @@ bool CanCopyScaled(const SDL_Surface* Surface);
 // window host's present.
 void CopyScaled(SDL_Surface* Surface, const uint32_t* Picture, int Width, int Left, int Top, int Right, int Bottom,
                 int X, int Y, int Scale);
+
+// Fills what Surface shows around Picture (the picture's place in it) with
+// Colour (of the surface's format): the border, and nothing the picture
+// covers, which is drawn next. Called by the window host's present.
+void FillMargins(SDL_Surface* Surface, const SDL_Rect& Picture, uint32_t Colour);

@@ -1,33 +1,41 @@
-// The one interface through which the platform reaches the real machine. Each
-// host (script, window, terminal) implements it once; the platform calls it
-// from the services where a real PC would be waiting on hardware: testing for
-// a key, reading a key, reading the tick counter and the clock, and ending.
+// The one boundary between the platform and the real machine. Each host
+// (script, window, terminal) implements Host once; the platform decides when
+// to call it: to learn the time, to collect input, to wait when the program
+// has nothing to do, to show what changed, to follow the speaker and to end.
+// The platform services a host may call are declared below the class.
 #pragma once
 
 #include <cstdint>
 
-struct HostTimeOfDay {
-  uint8_t Hour, Minute, Second, Hundredths;
-};
+// Time as hosts give it: microseconds since the local midnight before the
+// host started. It runs on past 24 hours; the platform wraps the tick count.
+using HostMicroseconds = uint64_t;
+
+// A wait without a deadline: until input comes.
+constexpr HostMicroseconds NoDeadline = UINT64_MAX;
 
 class Host {
  public:
   virtual ~Host() = default;
 
-  // Present a changed frame and move pending input into the keyboard buffer
-  // (KeyboardPush, KeyboardSetShiftState). With Block set, do not return
-  // before some input has arrived. Called by BiosKeyWaiting (no block) and
-  // BiosReadKey (block while the buffer is empty).
-  virtual void Pump(bool Block) = 0;
+  // What time it is now. Called by the tick read (BiosTicks) and by the
+  // clock before the first tick read (DosGetTime).
+  virtual HostMicroseconds Now() = 0;
 
-  // The BIOS tick count since midnight (about 18.2 a second). A real host
-  // sleeps here until the next tick or input when the count has not moved
-  // since the previous read, which keeps a polling program idle. Called by
-  // BiosTicks.
-  virtual uint32_t ReadTicks() = 0;
+  // Moves the input that has come into the keyboard buffer (KeyboardPush)
+  // and the shift state (KeyboardSetShiftState), and passes on an end asked
+  // for from outside (PlatformRequestEnd). Never waits. Called by
+  // BiosKeyWaiting, BiosReadKey and BiosTicks.
+  virtual void PollInput() = 0;
 
-  // The time of day for DOS function 2Ch. Called by DosGetTime.
-  virtual HostTimeOfDay TimeOfDay() = 0;
+  // Waits until Deadline (NoDeadline: no limit) or until input comes,
+  // whichever is first; may return sooner. Takes no input itself: PollInput
+  // follows. Called by BiosReadKey and BiosTicks when the program has
+  // nothing to do until then.
+  virtual void WaitForInput(HostMicroseconds Deadline) = 0;
+
+  // Shows the display as it is now. Called before each wait.
+  virtual void Present() = 0;
 
   // The speaker's divisor or gate changed. Called by the port stand-ins.
   virtual void SpeakerChanged() {}
@@ -43,3 +51,10 @@ class Host {
 
 // The host in use. Set by main (or a test) before the program starts.
 extern Host* ActiveHost;
+
+// Host side: an end asked for from outside the program (a window closed,
+// SIGINT, SIGTERM, SIGHUP). The platform's services honour it once the host
+// call they made returns: the program ends as Alt-X ends it, and an exit
+// screen that waits for a key is given one. Called by hosts, never from a
+// signal handler.
+void PlatformRequestEnd();

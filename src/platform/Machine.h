@@ -24,3 +24,15 @@ extern MachineSettings Machine;
 // just booted into Machine.StartMode with Machine.StartRows rows. Called by
 // main (and tests) before the program starts.
 void PlatformReset();
+
+// Polls the host for input, then honours an end requested from outside: a
+// running program is halted (CpuHalt, as ended from outside), a stopped one
+// whose exit screen may wait for a key is given EndKeystroke. Called by the
+// keyboard and timer services.
+void PlatformPollInput();
+
+// Has the host show the display. Called by the services before each wait.
+void PlatformPresent();
+
+// The keystroke an end from outside gives an exit screen that waits: Enter.
+constexpr uint16_t EndKeystroke = 0x1C0D;

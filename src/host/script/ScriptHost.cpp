@@ -53,7 +53,7 @@ ScriptHost::ScriptHost(std::vector<ScriptEvent> ScriptEvents, const Options& Hos
   TickCount = StartTicks;
 }
 
-void ScriptHost::Pump(bool Block) {
+void ScriptHost::PollInput() {
   KeyboardSetShiftState(0);  // a held key lasts one polling pass
   if (KeyboardCount() > 0) return;
   while (Next < Events.size()) {
@@ -64,10 +64,7 @@ void ScriptHost::Pump(bool Block) {
           Waiting = true;
           WaitUntil = TickCount + Event.Ticks;
         }
-        if (TickCount < WaitUntil) {
-          if (!Block) return;
-          TickCount = WaitUntil;  // a blocking read sleeps through the pause
-        }
+        if (TickCount < WaitUntil) return;
         Waiting = false;
         ++Next;
         continue;
@@ -88,6 +85,12 @@ void ScriptHost::Pump(bool Block) {
   EndWithDumps();
 }
 
+void ScriptHost::WaitForInput(HostMicroseconds Deadline) {
+  // A blocking read sleeps through the pause; a tick read never waits here,
+  // since the count moves at every look.
+  if (Deadline == NoDeadline && Waiting && TickCount < WaitUntil) TickCount = WaitUntil;
+}
+
 void ScriptHost::RaiseFault(int Code) {
   // A real fault of the coprocessor, with the program's traps in force.
   volatile long double Zero = 0, One = 1, Huge = 1e4000L;
@@ -99,13 +102,10 @@ void ScriptHost::RaiseFault(int Code) {
   (void)Use;
 }
 
-uint32_t ScriptHost::ReadTicks() { return ++TickCount; }
-
-HostTimeOfDay ScriptHost::TimeOfDay() {
-  uint64_t Hundredths = static_cast<uint64_t>(TickCount % TicksPerDay) * 65536 * 100 / PitClockHz;
-  uint32_t Seconds = static_cast<uint32_t>(Hundredths / 100);
-  return {static_cast<uint8_t>(Seconds / 3600 % 24), static_cast<uint8_t>(Seconds / 60 % 60),
-          static_cast<uint8_t>(Seconds % 60), static_cast<uint8_t>(Hundredths % 100)};
+HostMicroseconds ScriptHost::Now() {
+  if (Looked) ++TickCount;
+  Looked = true;
+  return TimerMicroseconds(TickCount);
 }
 
 void ScriptHost::SpeakerChanged() {

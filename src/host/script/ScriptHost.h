@@ -17,9 +17,16 @@ class ScriptHost : public Host {
   // Events: the parsed key script. StartSeconds: the time of day at start.
   ScriptHost(std::vector<ScriptEvent> Events, const Options& Settings);
 
-  void Pump(bool Block) override;
-  uint32_t ReadTicks() override;
-  HostTimeOfDay TimeOfDay() override;
+  // Virtual time: each look at the clock after the first is one tick later
+  // than the one before, as if the machine were slow; so a script's screens
+  // and sounds do not depend on how fast this machine runs.
+  HostMicroseconds Now() override;
+  // Takes the script's next event while the keyboard buffer is empty: a
+  // keystroke, a held key (for one polling pass), or the end of a pause.
+  void PollInput() override;
+  // Without a deadline (a read waiting for a key), sleeps through a pause.
+  void WaitForInput(HostMicroseconds Deadline) override;
+  void Present() override {}
   void SpeakerChanged() override;
   void VideoModeChanging() override;
   void Finish(int Status) override;
@@ -47,6 +54,7 @@ class ScriptHost : public Host {
   uint32_t WaitUntil = 0;
   uint32_t StartTicks;
   uint32_t TickCount;
+  bool Looked = false;  // the clock was looked at
   const Options& Settings;
   std::unique_ptr<DisplayState> BeforeModeChange;  // the display as it stood before the last mode set
   std::vector<SpeakerEvent> Speaker;

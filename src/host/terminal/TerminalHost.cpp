@@ -14,10 +14,9 @@
 #include <ctime>
 #include <vector>
 
-#include "app/ExitHandler.h"
+#include "host/common/RealClock.h"
 #include "host/terminal/TerminalInput.h"
 #include "host/terminal/TerminalScreen.h"
-#include "platform/Cpu.h"
 #include "platform/Display.h"
 #include "platform/KeyboardBios.h"
 #include "platform/Speaker.h"
@@ -26,7 +25,6 @@
 namespace {
 
 constexpr int InputFd = STDIN_FILENO, OutputFd = STDOUT_FILENO;
-constexpr uint16_t EndKeystroke = 0x1C0D;  // Enter: what a signal "types" while the exit screen waits
 
 // The terminal's state as the handlers need it: only what async-signal-safe
 // calls (write, tcsetattr, sigaction, raise) can use.
@@ -139,67 +137,34 @@ void Append(char* Buffer, size_t* Length, size_t Capacity, const std::string& Te
 
 void RestoreAtExit() { GiveTerminalBack(); }
 
-double MonotonicSeconds() {
-  timespec Now;
-  clock_gettime(CLOCK_MONOTONIC, &Now);
-  return static_cast<double>(Now.tv_sec) + Now.tv_nsec / 1e9;
-}
-
-// Seconds since local midnight now.
-double LocalSecondsOfDay() {
-  timespec Now;
-  clock_gettime(CLOCK_REALTIME, &Now);
-  time_t Seconds = Now.tv_sec;
-  tm Local;
-  localtime_r(&Seconds, &Local);
-  return Local.tm_hour * 3600.0 + Local.tm_min * 60.0 + Local.tm_sec + Now.tv_nsec / 1e9;
-}
+double MonotonicSeconds() { return RealClockNow() / 1e6; }
 
 class TerminalHost : public Host {
  public:
-  explicit TerminalHost(ColourDepth Depth) : Screen(Depth) {
-    StartSecondsOfDay = LocalSecondsOfDay();
-    StartMonotonic = MonotonicSeconds();
-    LastTicks = TicksNow();
-    ReadSize();
-  }
+  explicit TerminalHost(ColourDepth Depth) : Screen(Depth) { ReadSize(); }
 
   ~TerminalHost() override { Release(); }
 
-  void Pump(bool Block) override {
+  HostMicroseconds Now() override { return RealClockNow(); }
+
+  void PollInput() override {
     HandleEvents();
-    Collect(0);
-    Present();
-    while (Block && KeyboardCount() == 0) {
-      Collect(WaitMs(-1));
-      HandleEvents();
-      Present();
-    }
+    Collect(Watch(0));
+    if (MustPresent) Present();  // the terminal's picture was lost (resized, resumed)
   }
 
-  uint32_t ReadTicks() override {
-    for (;;) {
-      uint32_t Now = TicksNow();
-      if (Now != LastTicks || EndRequested) {
-        LastTicks = Now;
-        return Now;
-      }
-      Present();  // show what was drawn before the wait
-      bool HadKeys = KeyboardCount() > 0;
-      if (Collect(0) && !HadKeys) return Now;
-      // Sleep to the next tick boundary, or until a key comes.
-      double Seconds = StartSecondsOfDay + (MonotonicSeconds() - StartMonotonic);
-      double Next = (std::floor(Seconds * TickHz) + 1) / TickHz;
-      int Ms = static_cast<int>(std::ceil((Next - Seconds) * 1000));
-      if (Collect(WaitMs(Ms < 1 ? 1 : Ms)) && !HadKeys) return TicksNow();
-    }
-  }
+  void WaitForInput(HostMicroseconds Deadline) override { Watch(WaitMs(MillisecondsUntil(Deadline, -1))); }
 
-  HostTimeOfDay TimeOfDay() override {
-    double Seconds = std::fmod(StartSecondsOfDay + (MonotonicSeconds() - StartMonotonic), 86400.0);
-    int Hundredths = static_cast<int>(Seconds * 100);
-    return {static_cast<uint8_t>(Hundredths / 360000), static_cast<uint8_t>(Hundredths / 6000 % 60),
-            static_cast<uint8_t>(Hundredths / 100 % 60), static_cast<uint8_t>(Hundredths % 100)};
+  // Draws what changed since the last frame.
+  void Present() override {
+    if (Display.Generation == LastGeneration && !MustPresent) return;
+    LastGeneration = Display.Generation;
+    MustPresent = false;
+    std::string Out = Screen.Update(Display);
+    if (Out.empty() || !TerminalTaken) return;
+    // One synchronised update, so that the terminal never shows half a frame.
+    Out = "\x1b[?2026h" + Out + "\x1b[?2026l";
+    WriteAll(Out.data(), Out.size());
   }
 
   void SpeakerChanged() override {
@@ -223,11 +188,6 @@ class TerminalHost : public Host {
     sigaction(SIGTSTP, &PreviousActions[SIGTSTP], nullptr);
   }
 
-  uint32_t TicksNow() const {
-    double Seconds = StartSecondsOfDay + (MonotonicSeconds() - StartMonotonic);
-    return static_cast<uint32_t>(static_cast<uint64_t>(Seconds * TickHz) % TicksPerDay);
-  }
-
   void ReadSize() {
     winsize Size = {};
     if (ioctl(OutputFd, TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0 && Size.ws_row > 0)
@@ -249,13 +209,8 @@ class TerminalHost : public Host {
       MustPresent = true;
     }
     if (EndRequested) {
-      // End as Alt-X does; once the program has stopped and its exit screen
-      // waits for a key, that key.
-      if (CpuRunning()) EndProgram(0);
-      if (!EndKeyGiven) {
-        EndKeyGiven = true;
-        KeyboardPush(EndKeystroke);
-      }
+      EndRequested = 0;
+      PlatformRequestEnd();
     }
   }
 
@@ -268,15 +223,25 @@ class TerminalHost : public Host {
     return Ms < 0 || Left < Ms ? Left : Ms;
   }
 
-  // Waits up to Ms for input or a signal, then moves what the terminal sent
-  // into the keyboard buffer; returns how many keystrokes it pushed.
-  int Collect(int Ms) {
-    pollfd Watch[2] = {{InputFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
-    int Count = InputGone ? 1 : 2;
-    pollfd* First = InputGone ? &Watch[1] : &Watch[0];
-    int Ready = poll(First, static_cast<nfds_t>(Count), Ms);
+  // Waits up to Ms (-1: for ever) for input or a signal, and empties the
+  // wake-up pipe; true when the terminal has bytes (or hung up).
+  bool Watch(int Ms) {
+    pollfd Fds[2] = {{InputFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
+    pollfd* First = InputGone ? &Fds[1] : &Fds[0];
+    int Ready = poll(First, InputGone ? 1 : 2, Ms);
+    if (Ready > 0 && (Fds[1].revents & POLLIN)) {
+      char Drain[64];
+      while (read(WakePipe[0], Drain, sizeof Drain) > 0) {
+      }
+    }
+    return Ready > 0 && !InputGone && (Fds[0].revents & (POLLIN | POLLHUP | POLLERR));
+  }
+
+  // Moves what the terminal sent (when Readable) into the keyboard buffer
+  // and the shift state; a held escape sequence that timed out becomes its keys.
+  void Collect(bool Readable) {
     std::vector<TerminalKey> Keys;
-    if (Ready > 0 && !InputGone && (Watch[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    if (Readable) {
       char Buffer[512];
       ssize_t Got = read(InputFd, Buffer, sizeof Buffer);
       if (Got > 0) {
@@ -285,43 +250,21 @@ class TerminalHost : public Host {
       } else if (Got == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal hung up: end as a SIGHUP would.
         InputGone = true;
-        EndRequested = 1;
-      }
-    }
-    if (Ready > 0 && (Watch[1].revents & POLLIN)) {
-      char Drain[64];
-      while (read(WakePipe[0], Drain, sizeof Drain) > 0) {
+        PlatformRequestEnd();
       }
     }
     if (Decoder.Waiting() && (MonotonicSeconds() - HeldSince) * 1000 >= EscapeTimeoutMs) Decoder.TimeOut(&Keys);
     KeyboardSetShiftState(Decoder.ShiftState());
-    int Pushed = 0;
     for (const TerminalKey& Key : Keys)
-      if (uint16_t Keystroke = TerminalKeystroke(Key); Keystroke && KeyboardPush(Keystroke)) ++Pushed;
-    return Pushed;
-  }
-
-  // Draws what changed since the last frame.
-  void Present() {
-    if (Display.Generation == LastGeneration && !MustPresent) return;
-    LastGeneration = Display.Generation;
-    MustPresent = false;
-    std::string Out = Screen.Update(Display);
-    if (Out.empty() || !TerminalTaken) return;
-    // One synchronised update, so that the terminal never shows half a frame.
-    Out = "\x1b[?2026h" + Out + "\x1b[?2026l";
-    WriteAll(Out.data(), Out.size());
+      if (uint16_t Keystroke = TerminalKeystroke(Key)) KeyboardPush(Keystroke);
   }
 
   TerminalScreen Screen;
   TerminalDecoder Decoder;
-  double StartSecondsOfDay = 0, StartMonotonic = 0;
   double HeldSince = 0;  // when the decoder's held bytes came
-  uint32_t LastTicks = 0;
   uint32_t LastGeneration = 0;
   bool MustPresent = true;
   bool WasSounding = false;
-  bool EndKeyGiven = false;
   bool InputGone = false;
   bool Released = false;
 };

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -19,30 +18,24 @@
 #include <string>
 #include <vector>
 
-#include "app/ExitHandler.h"
 #include "host/common/KeyTable.h"
+#include "host/common/RealClock.h"
 #include "host/window/WindowTone.h"
-#include "platform/Cpu.h"
 #include "platform/Display.h"
 #include "platform/KeyboardBios.h"
 #include "platform/Speaker.h"
-#include "platform/Timer.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr const char* WindowTitle = "MERIDOX WORKBENCH";
-constexpr auto FrameInterval = std::chrono::microseconds(1000000 / 60);  // at most 60 frames a second
-constexpr int LongestWaitMs = 100;  // a blocked wait looks at the signal flag this often
+constexpr int LongestWaitMs = 100;  // a wait looks at the signal flag this often
 constexpr int PasteDepth = 8;       // keystrokes of a paste kept in the BIOS buffer at once
-constexpr uint16_t EscKeystroke = 0x011B;
 constexpr uint16_t EnterKeystroke = 0x1C0D;
 constexpr uint16_t TabKeystroke = 0x0F09;
 constexpr int AudioRate = 48000;
 constexpr int AudioBufferSamples = 512;  // about 11 ms: the tone follows the gate well within 20 ms
 
-// Set by SIGINT, SIGTERM and SIGHUP; the host ends the program when it next runs.
+// Set by SIGINT, SIGTERM and SIGHUP; the host passes the request on when it next polls.
 volatile std::sig_atomic_t EndSignalled = 0;
 
 void OnEndSignal(int) { EndSignalled = 1; }
@@ -149,15 +142,6 @@ auto StartLibraries(Function Start) {
   return Result;
 }
 
-// Seconds since local midnight now, from the wall clock (once, at start).
-double LocalSecondsOfDay() {
-  timespec Now;
-  clock_gettime(CLOCK_REALTIME, &Now);
-  tm Local;
-  localtime_r(&Now.tv_sec, &Local);
-  return Local.tm_hour * 3600.0 + Local.tm_min * 60.0 + Local.tm_sec + Now.tv_nsec / 1e9;
-}
-
 class WindowHost : public Host {
  public:
   ~WindowHost() override { Close(); }
@@ -166,9 +150,10 @@ class WindowHost : public Host {
   // set when there is no window to be had.
   bool Open(const Options& Settings, std::string* Error);
 
-  void Pump(bool Block) override;
-  uint32_t ReadTicks() override;
-  HostTimeOfDay TimeOfDay() override;
+  HostMicroseconds Now() override { return RealClockNow(); }
+  void PollInput() override;
+  void WaitForInput(HostMicroseconds Deadline) override;
+  void Present() override;
   void SpeakerChanged() override;
   void Finish(int Status) override;
 
@@ -186,10 +171,7 @@ class WindowHost : public Host {
   // follow it.
   void FlushCombination();
   // Hands a keystroke to the keyboard buffer (dropped when it is full).
-  void Push(uint16_t Keystroke) {
-    KeyboardPush(Keystroke);
-    ++InputSerial;
-  }
+  void Push(uint16_t Keystroke) { KeyboardPush(Keystroke); }
   void ReleaseAllKeys();
   // On layouts with AltGr, right Alt types characters instead of making Alt
   // combinations.
@@ -201,11 +183,6 @@ class WindowHost : public Host {
   bool ShiftHeld() const { return Held[SDL_SCANCODE_LSHIFT] || Held[SDL_SCANCODE_RSHIFT]; }
   // Alt for combinations: left Alt, and right Alt unless it is AltGr.
   bool AltHeld() const { return Held[SDL_SCANCODE_LALT] || (Held[SDL_SCANCODE_RALT] && !RightAltIsAltGr); }
-  // Ends the program as Alt-X does, or lets the exit handler's wait go on.
-  void ActOnEndRequest();
-
-  // Waits for an event until Deadline (at most LongestWaitMs); takes it.
-  void WaitUntil(Clock::time_point Deadline);
   // What differs between the display and the frame on screen.
   enum class Change { None, Lines, Whole };
   // Lines: only lines First..Last - 1 of the picture in mode 12h; Whole: the
@@ -216,23 +193,13 @@ class WindowHost : public Host {
   // with what it held, or writes where nothing shows (its cursor parked
   // below the screen): that is no new frame.
   bool FrameWanted();
-  void PresentIfDue();
-  void Present();
-
-  double SecondsOfDay() const;
-  uint32_t TicksNow() const;
-  Clock::time_point NextTickAt() const;
+  void Draw();
 
   SDL_Window* Window = nullptr;
   uint32_t ShownGeneration = 0;
   std::unique_ptr<DisplayState> Shown = std::make_unique<DisplayState>();  // what the frame on screen shows
   std::vector<uint32_t> Pixels;                                            // the frame on screen, unscaled
   bool WindowStale = true;                                                 // exposed, resized, or never drawn
-  Clock::time_point NextFrameAt;
-
-  Clock::time_point StartClock;
-  double StartSecondsOfDay = 0;
-  uint32_t LastTicks = 0xFFFFFFFF;
 
   bool Held[SDL_NUM_SCANCODES] = {};
   bool RightAltIsAltGr = false;
@@ -242,14 +209,7 @@ class WindowHost : public Host {
   uint16_t PendingCombination = 0;
   SDL_Keycode LastKeyBase = 0;  // what the last key pressed types on its own
   bool InsertToggled = false;
-  uint16_t ReportedShift = 0;
-  // Counts what the host has given the program: keystrokes and changes of the
-  // shift keys. A tick read with nothing new since the last is a program
-  // waiting (for a key, or out a pause), even with keys left in the buffer.
-  uint32_t InputSerial = 0, SerialAtLastRead = 0;
-  int ReadsOverWaitingKeys = 0;  // tick reads since then with keystrokes left waiting
   std::deque<uint16_t> Paste;
-  bool QuitRequested = false;
   bool Finished = false;
 
   SDL_AudioDeviceID Audio = 0;
@@ -315,9 +275,6 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
   sigemptyset(&Action.sa_mask);
   for (int Signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(Signal, &Action, nullptr);
 
-  StartClock = Clock::now();
-  StartSecondsOfDay = LocalSecondsOfDay();
-  NextFrameAt = StartClock;
   return true;
 }
 
@@ -368,65 +325,14 @@ void WindowHost::SpeakerChanged() {
   ToneSounding.store(SpeakerSounding(), std::memory_order_relaxed);
 }
 
-double WindowHost::SecondsOfDay() const {
-  return StartSecondsOfDay + std::chrono::duration<double>(Clock::now() - StartClock).count();
-}
-
-uint32_t WindowHost::TicksNow() const { return static_cast<uint64_t>(SecondsOfDay() * TickHz) % TicksPerDay; }
-
-Clock::time_point WindowHost::NextTickAt() const {
-  double Seconds = SecondsOfDay();
-  double Next = (std::floor(Seconds * TickHz) + 1) / TickHz;
-  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(Next - Seconds));
-}
-
-HostTimeOfDay WindowHost::TimeOfDay() {
-  auto Hundredths = static_cast<uint64_t>(SecondsOfDay() * 100) % (24 * 3600 * 100);
-  auto Seconds = static_cast<uint32_t>(Hundredths / 100);
-  return {static_cast<uint8_t>(Seconds / 3600), static_cast<uint8_t>(Seconds / 60 % 60),
-          static_cast<uint8_t>(Seconds % 60), static_cast<uint8_t>(Hundredths % 100)};
-}
-
-void WindowHost::Pump(bool Block) {
-  for (;;) {
-    TakeEvents();
-    PresentIfDue();
-    if (!Block || KeyboardCount() > 0) return;
-    WaitUntil(FrameWanted() ? NextFrameAt : Clock::now() + std::chrono::milliseconds(LongestWaitMs));
-  }
-}
-
-uint32_t WindowHost::ReadTicks() {
+void WindowHost::PollInput() {
   TakeEvents();
-  uint32_t Now = TicksNow();
-  bool Fresh = InputSerial != SerialAtLastRead;
-  if (Fresh || KeyboardCount() == 0) ReadsOverWaitingKeys = 0;
-  // With a keystroke waiting, the key wait reads the count once more before
-  // it returns: that read must not sleep. Reads that go on with keystrokes
-  // left waiting are a pause being timed, keys typed ahead of it.
-  bool KeyAboutToBeTaken = KeyboardCount() > 0 && ++ReadsOverWaitingKeys <= 3;
-  // The count has not moved since the program last looked, nor has anything
-  // come in: sleep until the next tick, or until a key or a change of the
-  // shift keys comes.
-  while (!Fresh && !KeyAboutToBeTaken && Now == LastTicks && InputSerial == SerialAtLastRead) {
-    PresentIfDue();
-    Clock::time_point Deadline = NextTickAt();
-    if (FrameWanted()) Deadline = std::min(Deadline, NextFrameAt);
-    WaitUntil(Deadline);
-    TakeEvents();
-    Now = TicksNow();
-  }
-  PresentIfDue();
-  LastTicks = Now;
-  SerialAtLastRead = InputSerial;
-  return Now;
+  if (WindowStale) Draw();  // exposed or resized: the window's pixels are drawn again
 }
 
-void WindowHost::WaitUntil(Clock::time_point Deadline) {
-  auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - Clock::now()).count();
-  int Timeout = static_cast<int>(std::clamp<long long>(Left, 1, LongestWaitMs));
-  SDL_Event Event;
-  if (SDL_WaitEventTimeout(&Event, Timeout)) HandleEvent(Event);
+void WindowHost::WaitForInput(HostMicroseconds Deadline) {
+  int Timeout = MillisecondsUntil(Deadline, LongestWaitMs);
+  if (Timeout > 0 && !EndSignalled) SDL_WaitEventTimeout(nullptr, Timeout);
 }
 
 void WindowHost::TakeEvents() {
@@ -440,30 +346,18 @@ void WindowHost::TakeEvents() {
   }
   FlushCombination();  // the text of a key press comes with it, or never
   FeedPaste();
-  if (uint16_t Now = ShiftState(); Now != ReportedShift) {
-    ReportedShift = Now;
-    ++InputSerial;
+  KeyboardSetShiftState(ShiftState());
+  if (EndSignalled) {
+    EndSignalled = 0;
+    PlatformRequestEnd();
   }
-  KeyboardSetShiftState(ReportedShift);
-  ActOnEndRequest();
-}
-
-void WindowHost::ActOnEndRequest() {
-  if (!EndSignalled && !QuitRequested) return;
-  EndSignalled = 0;
-  QuitRequested = false;
-  // Nothing of ours with a destructor is live here: ending unwinds past it.
-  if (CpuRunning()) EndProgram(0);
-  // The program has stopped and its exit handler waits for a key on its
-  // message screen: give it one, so that it goes on to the end.
-  Push(EscKeystroke);
 }
 
 void WindowHost::HandleEvent(const SDL_Event& Event) {
   if (Event.type != SDL_TEXTINPUT) FlushCombination();
   switch (Event.type) {
     case SDL_QUIT:
-      QuitRequested = true;
+      PlatformRequestEnd();
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(Event.key);
@@ -637,15 +531,11 @@ bool WindowHost::FrameWanted() {
   return false;
 }
 
-void WindowHost::PresentIfDue() {
-  if (!FrameWanted()) return;
-  Clock::time_point Now = Clock::now();
-  if (Now < NextFrameAt) return;  // the wait that follows ends in time for it
-  Present();
-  NextFrameAt = Now + FrameInterval;
+void WindowHost::Present() {
+  if (FrameWanted()) Draw();
 }
 
-void WindowHost::Present() {
+void WindowHost::Draw() {
   int First = 0, Last = 0;
   Change What = WhatChanged(&First, &Last);
   ShownGeneration = Display.Generation;

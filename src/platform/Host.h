@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/Display.h"
+
 // Time as hosts give it: microseconds since the local midnight before the
 // host started. It runs on past 24 hours; the platform wraps the tick count.
 using HostMicroseconds = uint64_t;
@@ -34,15 +36,13 @@ class Host {
   // nothing to do until then.
   virtual void WaitForInput(HostMicroseconds Deadline) = 0;
 
-  // Shows the display as it is now. Called before each wait.
-  virtual void Present() = 0;
+  // Shows what Changes mark (the display itself is Display); the platform
+  // clears them afterwards. Called before each wait and before a mode set,
+  // when something changed since the last call.
+  virtual void Present(const DisplayChanges& Changes) = 0;
 
   // The speaker's divisor or gate changed. Called by the port stand-ins.
   virtual void SpeakerChanged() {}
-
-  // The video mode is about to be set (the display still shows the old
-  // picture). Called by BiosSetMode.
-  virtual void VideoModeChanging() {}
 
   // The program ends with this process status; the host shows or writes what
   // it must and gives the machine back. Called once by DosExit.

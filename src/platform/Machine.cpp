@@ -29,7 +29,11 @@ void PlatformPollInput() {
   KeyboardPush(EndKeystroke);
 }
 
-void PlatformPresent() { ActiveHost->Present(); }
+void PlatformPresent() {
+  if (!DisplayChangesPending()) return;
+  ActiveHost->Present(DisplayChanged);
+  DisplayClearChanges();
+}
 
 void PlatformReset() {
   Host* Saved = ActiveHost;
@@ -37,6 +41,8 @@ void PlatformReset() {
   BiosSetMode(Machine.StartMode);
   if (Machine.StartMode == TextMode) BiosLoadRomFont(Machine.StartRows > 25 ? 0x12 : 0x14);
   ActiveHost = Saved;
+  DisplayClearChanges();
+  DisplayMarkEverything();  // a host has shown nothing yet
   KeyboardReset();
   TimerReset();
   EndRequested = false;

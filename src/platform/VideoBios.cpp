@@ -21,17 +21,32 @@ int ScreenRows() { return Display.Mode == GraphicsMode ? GraphicsRows : Display.
 // rest 0) or XORed with Colour.
 void StoreGlyphLine(int Offset, uint8_t Bits, uint8_t Colour, bool Xor) {
   if (Offset < 0 || Offset >= PlaneBytes) return;
+  bool Changed = false;
   for (int Plane = 0; Plane < 4; ++Plane) {
     uint8_t Part = (Colour >> Plane) & 1 ? Bits : 0;
     uint8_t& Byte = Display.Planes[Plane][Offset];
-    Byte = Xor ? Byte ^ Part : Part;
+    uint8_t New = Xor ? Byte ^ Part : Part;
+    Changed = Changed || New != Byte;
+    Byte = New;
   }
+  if (Changed) DisplayMark(Offset / BytesPerLine, Offset % BytesPerLine);
+}
+
+// One text-mode cell := Character, Attribute.
+void StoreCell(int Row, int Column, uint8_t Character, uint8_t Attribute) {
+  uint8_t* Cell = Display.Cells[Row][Column];
+  if (Cell[0] == Character && Cell[1] == Attribute) return;
+  Cell[0] = Character;
+  Cell[1] = Attribute;
+  DisplayMark(Row, Column);
 }
 
 }  // namespace
 
 void BiosSetMode(uint8_t Mode) {
-  if (ActiveHost) ActiveHost->VideoModeChanging();
+  // The old mode's last picture is shown before the switch, as a monitor
+  // shows it: a host keeps the last frame of every mode.
+  if (ActiveHost) PlatformPresent();
   Display.Mode = Mode == GraphicsMode ? GraphicsMode : TextMode;
   std::memset(Display.Planes, 0, sizeof Display.Planes);
   std::memcpy(Display.Palette, DefaultPalette, sizeof DefaultPalette);
@@ -43,7 +58,7 @@ void BiosSetMode(uint8_t Mode) {
       Cell[1] = 0x07;
     }
   Display.CursorColumn = Display.CursorRow = 0;
-  ++Display.Generation;
+  DisplayMarkEverything();
 }
 
 uint8_t BiosVideoMode() { return Display.Mode; }
@@ -66,8 +81,8 @@ uint8_t BiosReadCharacter() {
   for (int Line = 0; Line < 16; ++Line) {
     int Offset = (Row * 16 + Line) * BytesPerLine + Column;
     if (Offset >= PlaneBytes) return 0;
-    Lines[Line] = Display.Planes[0][Offset] | Display.Planes[1][Offset] | Display.Planes[2][Offset] |
-                  Display.Planes[3][Offset];
+    Lines[Line] =
+        Display.Planes[0][Offset] | Display.Planes[1][Offset] | Display.Planes[2][Offset] | Display.Planes[3][Offset];
   }
   int Code = FontMatch(Lines);
   return Code < 0 ? 0 : static_cast<uint8_t>(Code);
@@ -79,14 +94,13 @@ void BiosClearWindow(uint8_t Colour, uint8_t Left, uint8_t Top, uint8_t Right, u
   for (int Row = Top; Row <= LastRow; ++Row) {
     for (int Column = Left; Column <= LastColumn; ++Column) {
       if (Display.Mode == GraphicsMode) {
-        for (int Line = 0; Line < 16; ++Line) StoreGlyphLine((Row * 16 + Line) * BytesPerLine + Column, 0xFF, Colour & 15, false);
+        for (int Line = 0; Line < 16; ++Line)
+          StoreGlyphLine((Row * 16 + Line) * BytesPerLine + Column, 0xFF, Colour & 15, false);
       } else {
-        Display.Cells[Row][Column][0] = ' ';
-        Display.Cells[Row][Column][1] = Colour;
+        StoreCell(Row, Column, ' ', Colour);
       }
     }
   }
-  ++Display.Generation;
 }
 
 void BiosWriteString(const uint8_t* Text, int Length, uint8_t Column, uint8_t Row, uint8_t Attribute) {
@@ -98,23 +112,22 @@ void BiosWriteString(const uint8_t* Text, int Length, uint8_t Column, uint8_t Ro
       for (int Line = 0; Line < 16; ++Line)
         StoreGlyphLine((Row * 16 + Line) * BytesPerLine + At, Glyph[Line], Attribute & 15, Attribute & 0x80);
     } else if (Row < Display.TextRows) {
-      Display.Cells[Row][At][0] = Text[i];
-      Display.Cells[Row][At][1] = Attribute;
+      StoreCell(Row, At, Text[i], Attribute);
     }
   }
   Display.CursorColumn = static_cast<uint8_t>(Column + (Length > 0 ? Length : 0));
   Display.CursorRow = Row;
-  ++Display.Generation;
 }
 
 void BiosSetPaletteRegister(uint8_t Register, uint8_t Value) {
-  Display.Palette[Register & 15] = Value & 0x3F;
-  ++Display.Generation;
+  uint8_t& Entry = Display.Palette[Register & 15];
+  if (Entry != (Value & 0x3F)) DisplayMarkEverything();
+  Entry = Value & 0x3F;
 }
 
 void BiosSetBorder(uint8_t Value) {
+  if (Display.Border != (Value & 0x3F)) DisplayMarkEverything();
   Display.Border = Value & 0x3F;
-  ++Display.Generation;
 }
 
 const uint8_t* BiosFontInformation(uint8_t* RowsMinusOne) {
@@ -125,7 +138,7 @@ const uint8_t* BiosFontInformation(uint8_t* RowsMinusOne) {
 void BiosLoadRomFont(uint8_t Subfunction) {
   if (Display.Mode == GraphicsMode) return;
   Display.TextRows = Subfunction == 0x12 ? 50 : 25;
-  ++Display.Generation;
+  DisplayMarkEverything();
 }
 
 uint8_t BiosDisplayCombination() { return Machine.DisplayCode; }

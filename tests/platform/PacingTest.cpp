@@ -39,7 +39,7 @@ class SleepingHost : public Host {
     ASSERT_NE(Deadline, NoDeadline) << "a wait for ever with nothing to come";
     if (Deadline > Time) Time = Deadline;
   }
-  void Present() override { ++Presents; }
+  void Present(const DisplayChanges&) override { ++Presents; }
   void Finish(int) override {}
 
   uint64_t Ticks() const { return TimerTicksAt(Time); }
@@ -64,13 +64,14 @@ class PacingTest : public ::testing::Test {
 };
 
 TEST_F(PacingTest, ReadsWithNothingNewSleepOneTickEach) {
+  int Presents = Sleeper.Presents;
   uint16_t First = BiosTicks();
   EXPECT_EQ(Sleeper.Waits, 0) << "the first read does not sleep";
   for (int Read = 1; Read <= 5; ++Read) {
     EXPECT_EQ(BiosTicks(), static_cast<uint16_t>(First + Read));
     EXPECT_EQ(Sleeper.Waits, Read);
   }
-  EXPECT_EQ(Sleeper.Presents, 5) << "the display is shown before each sleep";
+  EXPECT_EQ(Sleeper.Presents, Presents + 1) << "what changed is shown before the first sleep, once";
 }
 
 TEST_F(PacingTest, TheKeyWaitReturnsWithoutSleepingOnceAKeyHasCome) {

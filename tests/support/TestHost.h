@@ -36,7 +36,7 @@ class TestHost : public Host {
     if (Deadline == NoDeadline && KeyboardCount() == 0)
       throw std::runtime_error("the program waits for a key the test did not give");
   }
-  void Present() override {}
+  void Present(const DisplayChanges&) override {}
   void SpeakerChanged() override { ++SpeakerChanges; }
   void Finish(int) override {}
 

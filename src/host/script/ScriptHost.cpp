@@ -115,9 +115,9 @@ void ScriptHost::SpeakerChanged() {
   Speaker.push_back({TickCount, Sounding, Hz});
 }
 
-void ScriptHost::VideoModeChanging() {
-  if (!BeforeModeChange) BeforeModeChange = std::make_unique<DisplayState>();
-  *BeforeModeChange = Display;
+void ScriptHost::Present(const DisplayChanges&) {
+  if (!Shown) Shown = std::make_unique<DisplayState>();
+  *Shown = Display;
 }
 
 bool ScriptHost::WriteDumps(const DisplayState& State) {
@@ -149,7 +149,7 @@ void ScriptHost::Finish(int Status) {
   (void)Status;
   if (Finished) return;
   Finished = true;
-  WriteDumps(BeforeModeChange ? *BeforeModeChange : Display);
+  WriteDumps(Shown ? *Shown : Display);
 }
 
 bool WriteSpeakerWav(const std::string& Path, const std::vector<ScriptHost::SpeakerEvent>& Events, uint32_t StartTick,

@@ -26,9 +26,9 @@ class ScriptHost : public Host {
   void PollInput() override;
   // Without a deadline (a read waiting for a key), sleeps through a pause.
   void WaitForInput(HostMicroseconds Deadline) override;
-  void Present() override {}
+  // Keeps the picture shown, for the dumps at the end.
+  void Present(const DisplayChanges& Changes) override;
   void SpeakerChanged() override;
-  void VideoModeChanging() override;
   void Finish(int Status) override;
 
   // Ticks read so far plus the start: the virtual clock.
@@ -56,7 +56,10 @@ class ScriptHost : public Host {
   uint32_t TickCount;
   bool Looked = false;  // the clock was looked at
   const Options& Settings;
-  std::unique_ptr<DisplayState> BeforeModeChange;  // the display as it stood before the last mode set
+  // The display as last presented: before a mode set, the last picture of
+  // the old mode. The program's end gives back the text screen it started
+  // from; the dumps show what the program last showed.
+  std::unique_ptr<DisplayState> Shown;
   std::vector<SpeakerEvent> Speaker;
   bool Finished = false;
 };

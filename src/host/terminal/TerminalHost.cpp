@@ -24,6 +24,7 @@
 
 namespace {
 
+const DisplayChanges NoChanges = {false, 0, 0, {}, {}};
 constexpr int InputFd = STDIN_FILENO, OutputFd = STDOUT_FILENO;
 
 // The terminal's state as the handlers need it: only what async-signal-safe
@@ -150,17 +151,16 @@ class TerminalHost : public Host {
   void PollInput() override {
     HandleEvents();
     Collect(Watch(0));
-    if (MustPresent) Present();  // the terminal's picture was lost (resized, resumed)
+    if (MustRedraw) Write(Screen.Update(Display, NoChanges));  // the terminal's picture was lost (resized, resumed)
   }
 
   void WaitForInput(HostMicroseconds Deadline) override { Watch(WaitMs(MillisecondsUntil(Deadline, -1))); }
 
-  // Draws what changed since the last frame.
-  void Present() override {
-    if (Display.Generation == LastGeneration && !MustPresent) return;
-    LastGeneration = Display.Generation;
-    MustPresent = false;
-    std::string Out = Screen.Update(Display);
+  void Present(const DisplayChanges& Changes) override { Write(Screen.Update(Display, Changes)); }
+
+  // Writes a frame to the terminal, while it is ours.
+  void Write(std::string Out) {
+    MustRedraw = false;
     if (Out.empty() || !TerminalTaken) return;
     // One synchronised update, so that the terminal never shows half a frame.
     Out = "\x1b[?2026h" + Out + "\x1b[?2026l";
@@ -201,12 +201,12 @@ class TerminalHost : public Host {
     if (SizeChanged) {
       SizeChanged = 0;
       ReadSize();
-      MustPresent = true;
+      MustRedraw = true;
     }
     if (Resumed) {
       Resumed = 0;
       Screen.Invalidate();
-      MustPresent = true;
+      MustRedraw = true;
     }
     if (EndRequested) {
       EndRequested = 0;
@@ -262,8 +262,7 @@ class TerminalHost : public Host {
   TerminalScreen Screen;
   TerminalDecoder Decoder;
   double HeldSince = 0;  // when the decoder's held bytes came
-  uint32_t LastGeneration = 0;
-  bool MustPresent = true;
+  bool MustRedraw = true;
   bool WasSounding = false;
   bool InputGone = false;
   bool Released = false;

@@ -245,39 +245,18 @@ void TerminalScreen::SetSize(int Columns, int Rows) {
   NoticeShown = false;
 }
 
-void TerminalScreen::FindChanges(const DisplayState& State, int Rows, bool Everything) {
+void TerminalScreen::FindChanges(const DisplayState& State, const DisplayChanges& Changes, int Rows, bool Everything) {
   size_t Count = static_cast<size_t>(TextColumns) * Rows;
   Content.resize(Count);
   Changed.assign(Count, Everything);
-  constexpr size_t PlaneSpan = static_cast<size_t>(GraphicsHeight) * BytesPerLine;
-  bool Graphics = State.Mode == GraphicsMode;
-  size_t Size = Graphics ? 4 * PlaneSpan : sizeof State.Cells;
-  if (Picture.size() != Size) {
-    Picture.assign(Size, 0);
-    Changed.assign(Count, true);
-  }
-  // Compare line by line (a cheap memcmp each), then byte by byte only in
-  // the lines that changed: waiting for a key changes a few cells a tick.
-  if (Graphics) {
-    for (int Plane = 0; Plane < 4; ++Plane) {
-      uint8_t* Before = &Picture[Plane * PlaneSpan];
-      const uint8_t* Now = State.Planes[Plane];
-      if (std::memcmp(Before, Now, PlaneSpan) == 0) continue;
-      for (int Line = 0; Line < Rows * TextCellHeight; ++Line) {
-        size_t Offset = static_cast<size_t>(Line) * BytesPerLine;
-        if (std::memcmp(Before + Offset, Now + Offset, BytesPerLine) == 0) continue;
-        for (int Column = 0; Column < TextColumns; ++Column)
-          if (Before[Offset + Column] != Now[Offset + Column])
-            Changed[static_cast<size_t>(Line / TextCellHeight) * TextColumns + Column] = true;
-        std::memcpy(Before + Offset, Now + Offset, BytesPerLine);
-      }
+  if (!Everything) {
+    int LinesPerRow = State.Mode == GraphicsMode ? GlyphHeight : 1;
+    for (int Line = Changes.FirstLine; Line < Changes.EndLine; ++Line) {
+      int Row = Line / LinesPerRow;
+      if (Row >= Rows) break;
+      for (int Column = Changes.First[Line]; Column < Changes.End[Line]; ++Column)
+        Changed[static_cast<size_t>(Row) * TextColumns + Column] = true;
     }
-  } else {
-    uint8_t* Before = Picture.data();
-    const uint8_t* Now = &State.Cells[0][0][0];
-    for (size_t Cell = 0; Cell < Count; ++Cell)
-      if (Before[2 * Cell] != Now[2 * Cell] || Before[2 * Cell + 1] != Now[2 * Cell + 1]) Changed[Cell] = true;
-    std::memcpy(Before, Now, Size);
   }
   for (size_t Cell = 0; Cell < Count; ++Cell)
     if (Changed[Cell])
@@ -306,7 +285,7 @@ void TerminalScreen::Select(std::string* Out, uint32_t Foreground, uint32_t Back
   CurrentUnderline = Underline;
 }
 
-std::string TerminalScreen::Update(const DisplayState& State) {
+std::string TerminalScreen::Update(const DisplayState& State, const DisplayChanges& Changes) {
   std::string Out;
   int Rows = ScreenRows(State);
   if (TerminalColumns < TextColumns || TerminalRows < Rows) {
@@ -339,13 +318,10 @@ std::string TerminalScreen::Update(const DisplayState& State) {
     return Out;
   }
   // A new mode, palette or border: every cell is recognised and drawn again.
-  bool Everything = Full || State.Mode != LastMode || Rows != GridRows ||
-                    std::memcmp(State.Palette, LastPalette, sizeof LastPalette) != 0 || State.Border != LastBorder;
+  bool Everything = Full || Changes.Everything || Rows != GridRows;
   if (Rows != GridRows || State.Border != LastBorder) Full = true;
-  LastMode = State.Mode;
-  std::memcpy(LastPalette, State.Palette, sizeof LastPalette);
   LastBorder = State.Border;
-  FindChanges(State, Rows, Everything);
+  FindChanges(State, Changes, Rows, Everything);
   int Left = (TerminalColumns - TextColumns) / 2, Top = (TerminalRows - Rows) / 2;
   if (Full) {
     // Clear the whole terminal in the border colour (the overscan), then

@@ -153,7 +153,7 @@ class WindowHost : public Host {
   HostMicroseconds Now() override { return RealClockNow(); }
   void PollInput() override;
   void WaitForInput(HostMicroseconds Deadline) override;
-  void Present() override;
+  void Present(const DisplayChanges& Changes) override { Draw(DisplayChangedArea(Display, Changes)); }
   void SpeakerChanged() override;
   void Finish(int Status) override;
 
@@ -183,23 +183,14 @@ class WindowHost : public Host {
   bool ShiftHeld() const { return Held[SDL_SCANCODE_LSHIFT] || Held[SDL_SCANCODE_RSHIFT]; }
   // Alt for combinations: left Alt, and right Alt unless it is AltGr.
   bool AltHeld() const { return Held[SDL_SCANCODE_LALT] || (Held[SDL_SCANCODE_RALT] && !RightAltIsAltGr); }
-  // What differs between the display and the frame on screen.
-  enum class Change { None, Lines, Whole };
-  // Lines: only lines First..Last - 1 of the picture in mode 12h; Whole: the
-  // window must be drawn anew (exposed, resized, another mode, palette or
-  // border).
-  Change WhatChanged(int* First, int* Last) const;
-  // Whether the window must be drawn again. The program often rewrites memory
-  // with what it held, or writes where nothing shows (its cursor parked
-  // below the screen): that is no new frame.
-  bool FrameWanted();
-  void Draw();
+  // Renders Changed of the picture into Pixels and copies it to the window;
+  // the whole window when it is stale, all of the picture changed or its
+  // size did.
+  void Draw(PictureArea Changed);
 
   SDL_Window* Window = nullptr;
-  uint32_t ShownGeneration = 0;
-  std::unique_ptr<DisplayState> Shown = std::make_unique<DisplayState>();  // what the frame on screen shows
-  std::vector<uint32_t> Pixels;                                            // the frame on screen, unscaled
-  bool WindowStale = true;                                                 // exposed, resized, or never drawn
+  std::vector<uint32_t> Pixels;  // the frame on screen, unscaled
+  bool WindowStale = true;       // exposed, resized, or never drawn
 
   bool Held[SDL_NUM_SCANCODES] = {};
   bool RightAltIsAltGr = false;
@@ -327,7 +318,7 @@ void WindowHost::SpeakerChanged() {
 
 void WindowHost::PollInput() {
   TakeEvents();
-  if (WindowStale) Draw();  // exposed or resized: the window's pixels are drawn again
+  if (WindowStale) Draw({0, 0, 0, 0});  // exposed or resized: the window's pixels are drawn again
 }
 
 void WindowHost::WaitForInput(HostMicroseconds Deadline) {
@@ -503,71 +494,22 @@ uint16_t WindowHost::ShiftState() const {
   return State;
 }
 
-WindowHost::Change WindowHost::WhatChanged(int* First, int* Last) const {
-  if (WindowStale || Pixels.empty() || Display.Mode != Shown->Mode || Display.TextRows != Shown->TextRows ||
-      Display.Border != Shown->Border || std::memcmp(Display.Palette, Shown->Palette, sizeof Display.Palette) != 0)
-    return Change::Whole;
-  if (Display.Mode != GraphicsMode)
-    return std::memcmp(Display.Cells, Shown->Cells, sizeof Display.Cells) != 0 ? Change::Whole : Change::None;
-  *First = -1;
-  for (int Y = 0; Y < GraphicsHeight; ++Y) {
-    bool Differs = false;
-    for (int Plane = 0; Plane < 4 && !Differs; ++Plane)
-      Differs = std::memcmp(&Display.Planes[Plane][Y * BytesPerLine], &Shown->Planes[Plane][Y * BytesPerLine],
-                            BytesPerLine) != 0;
-    if (!Differs) continue;
-    if (*First < 0) *First = Y;
-    *Last = Y + 1;
-  }
-  return *First < 0 ? Change::None : Change::Lines;
-}
-
-bool WindowHost::FrameWanted() {
-  if (WindowStale) return true;
-  if (Display.Generation == ShownGeneration) return false;
-  int First, Last;
-  if (WhatChanged(&First, &Last) != Change::None) return true;
-  ShownGeneration = Display.Generation;  // changed, but not where it shows
-  return false;
-}
-
-void WindowHost::Present() {
-  if (FrameWanted()) Draw();
-}
-
-void WindowHost::Draw() {
-  int First = 0, Last = 0;
-  Change What = WhatChanged(&First, &Last);
-  ShownGeneration = Display.Generation;
-  WindowStale = false;
+void WindowHost::Draw(PictureArea Changed) {
   SDL_Surface* Surface = SDL_GetWindowSurface(Window);  // a new one after a resize
-  if (What == Change::None || !Surface) return;
+  if (!Surface) return;
   int Width, Height;
   DisplayPictureSize(Display, &Width, &Height);
-  // The part of the picture to draw again: all of it, or the changed lines
-  // narrowed to the pixels that changed.
-  int Top = 0, Bottom = Height, Left = 0, Right = Width;
-  if (What == Change::Whole) {
+  // All of it (a new mode, palette or border among them): the margins too.
+  bool Whole = WindowStale || Pixels.size() != static_cast<size_t>(Width) * Height ||
+               (Changed.Left == 0 && Changed.Top == 0 && Changed.Right == Width && Changed.Bottom == Height);
+  WindowStale = false;
+  if (Whole) {
     Pixels.resize(static_cast<size_t>(Width) * Height);
-    DisplayRender(Display, Pixels.data());
-    *Shown = Display;
-  } else {
-    uint32_t Colours[16];
-    for (int i = 0; i < 16; ++i) Colours[i] = EgaToRgb(Display.Palette[i] & 0x3F);
-    Top = Height, Bottom = 0, Left = Width, Right = 0;
-    for (int Y = First; Y < Last; ++Y) {
-      for (int X = 0; X < Width; ++X) {
-        uint32_t Colour = Colours[DisplayPixel(Display, X, Y)];
-        if (Colour == Pixels[Y * Width + X]) continue;
-        Pixels[Y * Width + X] = Colour;
-        Top = std::min(Top, Y), Bottom = std::max(Bottom, Y + 1);
-        Left = std::min(Left, X), Right = std::max(Right, X + 1);
-      }
-      for (auto Plane = 0; Plane < 4; ++Plane)
-        std::memcpy(&Shown->Planes[Plane][Y * BytesPerLine], &Display.Planes[Plane][Y * BytesPerLine], BytesPerLine);
-    }
-    if (Top >= Bottom) return;  // rewritten with the same colours
+    Changed = {0, 0, Width, Height};
   }
+  if (Changed.Left >= Changed.Right || Changed.Top >= Changed.Bottom) return;
+  DisplayRenderArea(Display, Changed, Pixels.data());
+  int Top = Changed.Top, Bottom = Changed.Bottom, Left = Changed.Left, Right = Changed.Right;
 
   // The largest whole multiple of the picture that fits the window's pixels,
   // centred on the border colour; a window smaller than the picture shrinks it.
@@ -585,22 +527,22 @@ void WindowHost::Draw() {
   Target.y = (OutHeight - Target.h) / 2;
   // The window pixels that show the changed part: nearest neighbour, each
   // window pixel taking the picture pixel it falls on.
-  SDL_Rect Changed = {Target.x + Left * Target.w / Width, Target.y + Top * Target.h / Height, 0, 0};
-  Changed.w = Target.x + (Right * Target.w + Width - 1) / Width - Changed.x;
-  Changed.h = Target.y + (Bottom * Target.h + Height - 1) / Height - Changed.y;
+  SDL_Rect Area = {Target.x + Left * Target.w / Width, Target.y + Top * Target.h / Height, 0, 0};
+  Area.w = Target.x + (Right * Target.w + Width - 1) / Width - Area.x;
+  Area.h = Target.y + (Bottom * Target.h + Height - 1) / Height - Area.y;
 
   if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
   uint32_t Border = EgaToRgb(Display.Border);
-  if (What == Change::Whole)
+  if (Whole)
     SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
   const int Bytes = Surface->format->BytesPerPixel;
   uint32_t LastColour = ~Pixels[0], LastMapped = 0;  // frames have few colours: map each run once
-  std::vector<int> SourceColumn(static_cast<size_t>(Changed.w));
-  for (int X = 0; X < Changed.w; ++X) SourceColumn[X] = (Changed.x + X - Target.x) * Width / Target.w;
-  for (int Y = Changed.y; Y < Changed.y + Changed.h; ++Y) {
+  std::vector<int> SourceColumn(static_cast<size_t>(Area.w));
+  for (int X = 0; X < Area.w; ++X) SourceColumn[X] = (Area.x + X - Target.x) * Width / Target.w;
+  for (int Y = Area.y; Y < Area.y + Area.h; ++Y) {
     const uint32_t* From = &Pixels[static_cast<size_t>((Y - Target.y) * Height / Target.h) * Width];
-    auto* To = static_cast<uint8_t*>(Surface->pixels) + Y * Surface->pitch + Changed.x * Bytes;
-    for (int X = 0; X < Changed.w; ++X, To += Bytes) {
+    auto* To = static_cast<uint8_t*>(Surface->pixels) + Y * Surface->pitch + Area.x * Bytes;
+    for (int X = 0; X < Area.w; ++X, To += Bytes) {
       uint32_t Colour = From[SourceColumn[X]];
       if (Colour != LastColour) {
         LastColour = Colour;
@@ -614,10 +556,10 @@ void WindowHost::Draw() {
     }
   }
   if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
-  if (What == Change::Whole) {
+  if (Whole) {
     SDL_UpdateWindowSurface(Window);
   } else {
-    SDL_UpdateWindowSurfaceRects(Window, &Changed, 1);
+    SDL_UpdateWindowSurfaceRects(Window, &Area, 1);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ExitHandler.h"
+#include "engine/Catalogue.h"
 #include "host/common/KeyNames.h"
 #include "host/common/Options.h"
 #include "host/script/ScriptHost.h"
@@ -22,6 +23,23 @@
 #endif
 
 namespace {
+
+// Every field as "calculator field value limits": the value with 17
+// significant digits (nan and inf as printf writes them), the limits text
+// between bars in code page 437.
+std::string FieldsText() {
+  std::string Text;
+  for (int Calculator = 1; Calculator <= 12; ++Calculator)
+    for (int Field = 1; Field <= 3; ++Field) {
+      char Line[64];
+      std::snprintf(Line, sizeof Line, "%d %d %.17g |", Calculator, Field, FieldValues[Calculator][Field]);
+      const ShortString<13>& Limits = LimitsText[Calculator][Field];
+      Text += Line;
+      Text.append(reinterpret_cast<const char*>(Limits.Chars), Limits.Length);
+      Text += "|\n";
+    }
+  return Text;
+}
 
 bool DisplayReachable() {
   const char* X = std::getenv("DISPLAY");
@@ -39,15 +57,18 @@ int main(int argc, char** argv) {
   std::unique_ptr<Host> Chosen;
   Options::HostKind Kind = Settings.HostChoice;
   if (Kind == Options::Automatic) {
-    if (DisplayReachable()) Kind = Options::Window;
-    else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) Kind = Options::Terminal;
-    else Kind = Options::Window;  // reported below as the missing display
+    if (DisplayReachable())
+      Kind = Options::Window;
+    else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+      Kind = Options::Terminal;
+    else
+      Kind = Options::Window;  // reported below as the missing display
   }
   std::string Error;
   if (Kind == Options::Script) {
     std::vector<ScriptEvent> Events;
     if (ParseKeyScript(Settings.Keys, &Events, &Error))
-      Chosen = std::make_unique<ScriptHost>(std::move(Events), Settings);
+      Chosen = std::make_unique<ScriptHost>(std::move(Events), Settings, FieldsText);
   } else if (Kind == Options::Window) {
 #ifdef MERIDOX_HAVE_WINDOW_HOST
     Chosen = CreateWindowHost(Settings, &Error);

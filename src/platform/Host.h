@@ -1,13 +1,17 @@
-// The one boundary between the platform and the real machine. Each host
-// (script, window, terminal) implements Host once; the platform decides when
-// to call it: to learn the time, to collect input, to wait when the program
-// has nothing to do, to show what changed, to follow the speaker and to end.
-// The platform services a host may call are declared below the class.
+// The one boundary between the platform and the real machine: everything a
+// host implements (the class Host) and everything it may call (below it).
+// Each host (script, window, terminal) implements Host once; the platform
+// decides when to call it: to learn the time, to collect input, to wait when
+// the program has nothing to do, to show what changed, to follow the speaker
+// and to end. No host includes any other header of the platform or any of
+// the program's.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/Display.h"
+#include "platform/Display.h"  // the display state, what changed, rendering it
+#include "platform/Font.h"     // the character set and its Unicode names
+#include "platform/Machine.h"  // the machine's settings and its reset
 
 // Time as hosts give it: microseconds since the local midnight before the
 // host started. It runs on past 24 hours; the platform wraps the tick count.
@@ -41,7 +45,8 @@ class Host {
   // when something changed since the last call.
   virtual void Present(const DisplayChanges& Changes) = 0;
 
-  // The speaker's divisor or gate changed. Called by the port stand-ins.
+  // The speaker's divisor or gate changed (SpeakerSounding and
+  // SpeakerFrequencyHz tell how). Called by the port stand-ins.
   virtual void SpeakerChanged() {}
 
   // The program ends with this process status; the host shows or writes what
@@ -52,9 +57,32 @@ class Host {
 // The host in use. Set by main (or a test) before the program starts.
 extern Host* ActiveHost;
 
-// Host side: an end asked for from outside the program (a window closed,
-// SIGINT, SIGTERM, SIGHUP). The platform's services honour it once the host
-// call they made returns: the program ends as Alt-X ends it, and an exit
-// screen that waits for a key is given one. Called by hosts, never from a
-// signal handler.
+// The keyboard hardware delivering a keystroke (scan code << 8 | character)
+// into the BIOS buffer; false when the buffer is full and it is dropped.
+bool KeyboardPush(uint16_t Key);
+
+// The extended shift state that BIOS function 12h reports.
+void KeyboardSetShiftState(uint16_t State);
+
+// Keystrokes now in the buffer.
+int KeyboardCount();
+
+// An end asked for from outside the program (a window closed, SIGINT,
+// SIGTERM, SIGHUP). The platform's services honour it once the host call
+// they made returns: the program ends as Alt-X ends it, and an exit screen
+// that waits for a key is given one. Never from a signal handler.
 void PlatformRequestEnd();
+
+// Whether the speaker sounds, and at what frequency (1,193,182 / divisor).
+bool SpeakerSounding();
+double SpeakerFrequencyHz();
+
+constexpr uint32_t PitClockHz = 1193182;         // timer input clock, ports 40h-43h
+constexpr double TickHz = PitClockHz / 65536.0;  // about 18.2065 ticks a second
+constexpr uint32_t TicksPerDay = 0x1800B0;       // the BIOS count wraps at midnight
+
+// The ticks (counted from the host's midnight, not wrapped) at Time, and the
+// first moment of tick Ticks: exact inverses of each other. For hosts whose
+// time is counted in ticks (the script host).
+uint64_t TimerTicksAt(HostMicroseconds Time);
+HostMicroseconds TimerMicroseconds(uint64_t Ticks);

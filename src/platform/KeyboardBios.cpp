@@ -2,6 +2,7 @@
 
 #include "platform/Host.h"
 #include "platform/Machine.h"
+#include "platform/Pacing.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/Host.h"
+
 constexpr int KeyBufferCapacity = 15;  // the BIOS's 16-word ring at 0040:001Eh, one word kept free
 
 // 10h: takes the next keystroke; with none in the buffer, polls the host and
@@ -23,16 +25,6 @@ uint16_t BiosShiftState();
 // 05h: puts a keystroke into the buffer; false when the buffer is full and
 // the keystroke is dropped. Used by the program's shift-key watch.
 bool BiosStoreKey(uint16_t Key);
-
-// Host side: the keyboard hardware delivering a keystroke into the buffer
-// (dropped when full, as the BIOS does). Does not pump the host.
-bool KeyboardPush(uint16_t Key);
-
-// Host side: the state that function 12h reports.
-void KeyboardSetShiftState(uint16_t State);
-
-// Host side: keystrokes now in the buffer.
-int KeyboardCount();
 
 // How often input has moved: a keystroke came (kept or dropped), went to the
 // program, or the shift state changed. Read by BiosTicks.

@@ -4,6 +4,7 @@
 #include "platform/Display.h"
 #include "platform/Host.h"
 #include "platform/KeyboardBios.h"
+#include "platform/Pacing.h"
 #include "platform/Speaker.h"
 #include "platform/Timer.h"
 #include "platform/VideoBios.h"

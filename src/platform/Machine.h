@@ -10,10 +10,10 @@
 struct MachineSettings {
   uint8_t DosMajor = 7;
   uint8_t DosMinor = 10;
-  uint8_t DisplayCode = 8;   // display combination code: 8 = VGA, analog colour
-  uint8_t StartMode = 0x03;  // video mode in effect before the program starts
-  uint8_t StartRows = 25;    // text rows of that screen (25, or 50 with the 8x8 font)
-  long FreeClustersOverride = -1;  // >= 0: what DOS function 36h reports instead of the real figure
+  uint8_t DisplayCode = 8;             // display combination code: 8 = VGA, analog colour
+  uint8_t StartMode = 0x03;            // video mode in effect before the program starts
+  uint8_t StartRows = 25;              // text rows of that screen (25, or 50 with the 8x8 font)
+  long FreeClustersOverride = -1;      // >= 0: what DOS function 36h reports instead of the real figure
   std::vector<std::string> Arguments;  // the command-line arguments the program sees
 };
 
@@ -24,15 +24,3 @@ extern MachineSettings Machine;
 // just booted into Machine.StartMode with Machine.StartRows rows. Called by
 // main (and tests) before the program starts.
 void PlatformReset();
-
-// Polls the host for input, then honours an end requested from outside: a
-// running program is halted (CpuHalt, as ended from outside), a stopped one
-// whose exit screen may wait for a key is given EndKeystroke. Called by the
-// keyboard and timer services.
-void PlatformPollInput();
-
-// Has the host show the display. Called by the services before each wait.
-void PlatformPresent();
-
-// The keystroke an end from outside gives an exit screen that waits: Enter.
-constexpr uint16_t EndKeystroke = 0x1C0D;

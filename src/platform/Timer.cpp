@@ -2,6 +2,7 @@
 
 #include "platform/KeyboardBios.h"
 #include "platform/Machine.h"
+#include "platform/Pacing.h"
 
 namespace {
 

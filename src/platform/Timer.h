@@ -6,15 +6,6 @@
 
 #include "platform/Host.h"
 
-constexpr uint32_t PitClockHz = 1193182;         // timer input clock, ports 40h-43h
-constexpr double TickHz = PitClockHz / 65536.0;  // about 18.2065 ticks a second
-constexpr uint32_t TicksPerDay = 0x1800B0;       // the BIOS count wraps at midnight
-
-// The ticks (counted from the host's midnight, not wrapped) at Time, and the
-// first moment of tick Ticks: exact inverses of each other.
-uint64_t TimerTicksAt(HostMicroseconds Time);
-HostMicroseconds TimerMicroseconds(uint64_t Ticks);
-
 // The low word of the BIOS tick count. Returns at once when the count moved
 // since the previous read, or when input moved since then (a keystroke came
 // into the buffer or went to the program, or the shift state changed): the

@@ -6,6 +6,7 @@
 #include "platform/Font.h"
 #include "platform/Host.h"
 #include "platform/Machine.h"
+#include "platform/Pacing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "host/common/KeyTable.h"
 
-#include "console/Text.h"
 #include "host/common/KeyNames.h"
+#include "platform/Host.h"
 
 namespace {
 
@@ -111,9 +111,6 @@ uint16_t TextKeystroke(uint8_t Character) {
 
 int Cp437FromUnicode(char32_t Character) {
   if (Character < 0x20 || Character == 0x7F) return -1;  // control characters, not glyphs
-  if (Character == 0x03BC) Character = 0x00B5;           // Greek mu types the micro sign
-  if (Character == 0x2126) Character = 0x03A9;           // the ohm sign types omega
-  for (int Code = 1; Code < 256; ++Code)
-    if (Cp437Detail::Table[Code] == Character) return Code;
-  return -1;
+  int Code = FontCodeOf(Character);
+  return Code > 0 ? Code : -1;  // code 0 shows nothing
 }

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/Machine.h"
+#include "platform/Host.h"
 
 #ifndef MERIDOX_VERSION
 #define MERIDOX_VERSION "8.1.0"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Font.h"
+#include "platform/Host.h"
 
 int ScreenRows(const DisplayState& State) {
   return State.Mode == GraphicsMode ? GraphicsHeight / 16 : (State.TextRows > 25 ? 50 : 25);

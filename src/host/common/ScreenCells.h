@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Display.h"
+#include "platform/Host.h"
 
 struct ScreenCell {
   int Code;            // code page 437 code shown, or -1 when the cell holds no glyph of the font

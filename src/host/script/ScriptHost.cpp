@@ -5,12 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Catalogue.h"
 #include "host/common/ScreenCells.h"
 #include "host/script/Png.h"
-#include "platform/KeyboardBios.h"
-#include "platform/Speaker.h"
-#include "platform/Timer.h"
+#include "platform/Host.h"
 
 namespace {
 
@@ -26,27 +23,11 @@ bool WriteTextFile(const std::string& Path, const std::string& Text, std::string
   return Ok;
 }
 
-// Every field as "calculator field value limits": the value with 17
-// significant digits (nan and inf as printf writes them), the limits text
-// between bars in code page 437.
-std::string FieldsText() {
-  std::string Text;
-  for (int Calculator = 1; Calculator <= 12; ++Calculator)
-    for (int Field = 1; Field <= 3; ++Field) {
-      char Line[64];
-      std::snprintf(Line, sizeof Line, "%d %d %.17g |", Calculator, Field, FieldValues[Calculator][Field]);
-      const ShortString<13>& Limits = LimitsText[Calculator][Field];
-      Text += Line;
-      Text.append(reinterpret_cast<const char*>(Limits.Chars), Limits.Length);
-      Text += "|\n";
-    }
-  return Text;
-}
-
 }  // namespace
 
-ScriptHost::ScriptHost(std::vector<ScriptEvent> ScriptEvents, const Options& HostSettings)
-    : Events(std::move(ScriptEvents)), Settings(HostSettings) {
+ScriptHost::ScriptHost(std::vector<ScriptEvent> ScriptEvents, const Options& HostSettings,
+                       std::function<std::string()> FieldsReport)
+    : Events(std::move(ScriptEvents)), Settings(HostSettings), Fields(std::move(FieldsReport)) {
   // The tick count since midnight that the start time stands for, rounded up
   // so that the clock reads the start time itself.
   StartTicks = static_cast<uint32_t>(std::ceil(HostSettings.StartSeconds * TickHz));
@@ -134,7 +115,8 @@ bool ScriptHost::WriteDumps(const DisplayState& State) {
     Ok = WritePng(Settings.ScreenshotFile, Pixels.data(), Width, Height, &Error) && Ok;
   }
   if (!Settings.AudioFile.empty()) Ok = WriteSpeakerWav(Settings.AudioFile, Speaker, StartTicks, TickCount, &Error) && Ok;
-  if (!Settings.FieldsFile.empty()) Ok = WriteTextFile(Settings.FieldsFile, FieldsText(), &Error) && Ok;
+  if (!Settings.FieldsFile.empty())
+    Ok = WriteTextFile(Settings.FieldsFile, Fields ? Fields() : std::string(), &Error) && Ok;
   if (!Ok) std::fprintf(stderr, "meridox: %s\n", Error.c_str());
   return Ok;
 }

@@ -3,19 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/common/KeyNames.h"
 #include "host/common/Options.h"
-#include "platform/Display.h"
 #include "platform/Host.h"
 
 class ScriptHost : public Host {
  public:
-  // Events: the parsed key script. StartSeconds: the time of day at start.
-  ScriptHost(std::vector<ScriptEvent> Events, const Options& Settings);
+  // Events: the parsed key script; Settings: the dumps to write and the time
+  // of day at start; FieldsReport: the text of --dump-fields, asked for at
+  // the end (the program's values are none of the host's business).
+  ScriptHost(std::vector<ScriptEvent> Events, const Options& Settings, std::function<std::string()> FieldsReport);
 
   // Virtual time: each look at the clock after the first is one tick later
   // than the one before, as if the machine were slow; so a script's screens
@@ -50,12 +52,13 @@ class ScriptHost : public Host {
 
   std::vector<ScriptEvent> Events;
   size_t Next = 0;
-  bool Waiting = false;        // a <Wait N> is running
+  bool Waiting = false;  // a <Wait N> is running
   uint32_t WaitUntil = 0;
   uint32_t StartTicks;
   uint32_t TickCount;
   bool Looked = false;  // the clock was looked at
   const Options& Settings;
+  std::function<std::string()> Fields;
   // The display as last presented: before a mode set, the last picture of
   // the old mode. The program's end gives back the text screen it started
   // from; the dumps show what the program last showed.

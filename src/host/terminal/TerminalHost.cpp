@@ -17,10 +17,7 @@
 #include "host/common/RealClock.h"
 #include "host/terminal/TerminalInput.h"
 #include "host/terminal/TerminalScreen.h"
-#include "platform/Display.h"
-#include "platform/KeyboardBios.h"
-#include "platform/Speaker.h"
-#include "platform/Timer.h"
+#include "platform/Host.h"
 
 namespace {
 

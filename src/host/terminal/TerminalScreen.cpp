@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/common/ScreenCells.h"
-#include "platform/Font.h"
+#include "platform/Host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Display.h"
+#include "platform/Host.h"
 
 // How many colours the terminal shows.
 enum class ColourDepth {

@@ -21,9 +21,7 @@
 #include "host/common/KeyTable.h"
 #include "host/common/RealClock.h"
 #include "host/window/WindowTone.h"
-#include "platform/Display.h"
-#include "platform/KeyboardBios.h"
-#include "platform/Speaker.h"
+#include "platform/Host.h"
 
 namespace {
 

@@ -14,13 +14,13 @@ uint16_t LastTick = 0;
 
 namespace {
 
-constexpr uint8_t Micro = 0xE6;            // µ in code page 437
+constexpr uint8_t Micro = 0xE6;             // µ in code page 437
 constexpr uint16_t HeldKeyStroke = 0x001F;  // character 1Fh, scan code 0
 constexpr uint8_t ParkedRow = 32;           // the help viewer's wait, which watches the shift keys
 
 void DrawUnderline(uint8_t Column, uint8_t Row) {
   for (int Line = 13; Line <= 14; ++Line) {
-    long Offset = (16L * Row + Line) * BytesPerLine + Column;
+    long Offset = (static_cast<long>(GlyphHeight) * Row + Line) * BytesPerLine + Column;
     if (Column < TextColumns && Offset < PlaneBytes) DisplayStore(static_cast<uint16_t>(Offset), 0xFF);
   }
 }
@@ -32,11 +32,20 @@ uint8_t GetKey() {
   LastScanCode = static_cast<uint8_t>(Key >> 8);
   uint8_t Character = static_cast<uint8_t>(Key);
   switch (Character) {
-    case 'e': case 'v': case 's': case 'w': case 'a': case 'b': case 'c':
+    case 'e':
+    case 'v':
+    case 's':
+    case 'w':
+    case 'a':
+    case 'b':
+    case 'c':
       return static_cast<uint8_t>(Character - 'a' + 'A');
-    case 'K': case 'N': case 'P':
+    case 'K':
+    case 'N':
+    case 'P':
       return static_cast<uint8_t>(Character - 'A' + 'a');
-    case 'u': case 'U':
+    case 'u':
+    case 'U':
       return Micro;
     default:
       return Character;
@@ -52,8 +61,10 @@ void WaitForKey(uint8_t Column, uint8_t Row) {
     LastTick = BiosTicks();
     bool OddPhase = (LastTick / 3) & 1;
     if (!OddPhase && !CursorShown) {
-      if (InsertMode) DrawGlyphs(Column, Row, MakeText<1>("█"));
-      else DrawUnderline(Column, Row);
+      if (InsertMode)
+        DrawGlyphs(Column, Row, MakeText<1>("█"));
+      else
+        DrawUnderline(Column, Row);
       CursorShown = true;
     }
     if ((OddPhase && CursorShown) || Waiting) {
@@ -64,7 +75,7 @@ void WaitForKey(uint8_t Column, uint8_t Row) {
     if (Row == ParkedRow) {
       uint16_t Shift = BiosShiftState();
       // Left Ctrl and left Alt alone give at most 3 in the keys-held byte.
-      if ((Shift & 1) || (Shift >> 8) > 3) BiosStoreKey(HeldKeyStroke);
+      if ((Shift & ShiftRightShift) || (Shift >> 8) > (HeldLeftCtrl | HeldLeftAlt) >> 8) BiosStoreKey(HeldKeyStroke);
     }
   } while (!Waiting);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/Font.h"
+#include "platform/Utf8.h"
 
 // A text of at most Capacity characters: one length byte, then the characters.
 template <int Capacity>
@@ -23,13 +24,11 @@ consteval ShortString<Capacity> MakeText(const char (&Utf8)[N]) {
   size_t At = 0;
   int Length = 0;
   while (At + 1 < N) {
-    unsigned char Lead = static_cast<unsigned char>(Utf8[At]);
-    char32_t Character;
-    int Extra = Lead < 0x80 ? 0 : Lead < 0xE0 ? 1 : Lead < 0xF0 ? 2 : 3;
-    Character = Extra == 0 ? Lead : Extra == 1 ? (Lead & 0x1F) : Extra == 2 ? (Lead & 0x0F) : (Lead & 0x07);
-    for (int i = 1; i <= Extra; ++i) Character = Character << 6 | (static_cast<unsigned char>(Utf8[At + i]) & 0x3F);
-    At += 1 + Extra;
-    int Code = FontCodeOf(Character);
+    int32_t Character = -1;
+    size_t Used = Utf8Decode(Utf8, N - 1, At, &Character);
+    if (Used == 0 || Character < 0) throw "malformed UTF-8";
+    At += Used;
+    int Code = FontCodeOf(static_cast<char32_t>(Character));
     if (Code < 0) throw "character outside code page 437";
     if (Length >= Capacity) throw "text longer than its capacity";
     Result.Chars[Length++] = static_cast<uint8_t>(Code);

@@ -86,8 +86,8 @@ PictureArea DisplayChangedArea(const DisplayState& State, const DisplayChanges& 
   int LineHeight = State.Mode == GraphicsMode ? 1 : Height / (State.TextRows > 25 ? 50 : 25);
   for (int Line = Changes.FirstLine; Line < Changes.EndLine; ++Line) {
     if (Changes.First[Line] >= Changes.End[Line]) continue;
-    Area.Left = std::min(Area.Left, Changes.First[Line] * 8);
-    Area.Right = std::max(Area.Right, Changes.End[Line] * 8);
+    Area.Left = std::min(Area.Left, Changes.First[Line] * GlyphWidth);
+    Area.Right = std::max(Area.Right, Changes.End[Line] * GlyphWidth);
     Area.Top = std::min(Area.Top, Line * LineHeight);
     Area.Bottom = std::max(Area.Bottom, (Line + 1) * LineHeight);
   }
@@ -117,8 +117,8 @@ void DisplayRenderArea(const DisplayState& State, PictureArea Area, uint32_t* Pi
   for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
     int Row = Y / CellHeight, Line = Y % CellHeight;
     for (int X = Area.Left; X < Area.Right; ++X) {
-      int Column = X / 8;
-      uint8_t Bits = BiosFontData[16 * State.Cells[Row][Column][0] + Line * 16 / CellHeight];
+      int Column = X / GlyphWidth;
+      uint8_t Bits = BiosFontData[GlyphHeight * State.Cells[Row][Column][0] + Line * GlyphHeight / CellHeight];
       uint8_t Attribute = State.Cells[Row][Column][1];
       Pixels[Y * GraphicsWidth + X] =
           Bits & (0x80 >> (X % 8)) ? Colours[Attribute & 15] : Colours[(Attribute >> 4) & 7];

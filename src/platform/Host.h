@@ -9,9 +9,11 @@
 
 #include <cstdint>
 
-#include "platform/Display.h"  // the display state, what changed, rendering it
-#include "platform/Font.h"     // the character set and its Unicode names
-#include "platform/Machine.h"  // the machine's settings and its reset
+#include "platform/BiosKeys.h"  // the keyboard's shift bits, scan codes and keystrokes
+#include "platform/Display.h"   // the display state, what changed, rendering it
+#include "platform/Font.h"      // the character set and its Unicode names
+#include "platform/Machine.h"   // the machine's settings and its reset
+#include "platform/Utf8.h"      // text in and out
 
 // Time as hosts give it: microseconds since the local midnight before the
 // host started. It runs on past 24 hours; the platform wraps the tick count.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/BiosKeys.h"
 #include "platform/Host.h"
 
 constexpr int KeyBufferCapacity = 15;  // the BIOS's 16-word ring at 0040:001Eh, one word kept free

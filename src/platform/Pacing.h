@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/BiosKeys.h"
+
 // Polls the host for input, then honours an end requested from outside: a
 // running program is halted (CpuHalt, as ended from outside), a stopped one
 // whose exit screen may wait for a key is given EndKeystroke. Called by the
@@ -12,5 +14,5 @@ void PlatformPollInput();
 // Has the host show the display. Called by the services before each wait.
 void PlatformPresent();
 
-// The keystroke an end from outside gives an exit screen that waits: Enter.
-constexpr uint16_t EndKeystroke = 0x1C0D;
+// The keystroke an end from outside gives an exit screen that waits.
+constexpr uint16_t EndKeystroke = KeystrokeEnter;

@@ -14,7 +14,7 @@ namespace {
 const uint8_t DefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                                     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
-constexpr int GraphicsRows = 30;  // rows of 16 lines in the 480 shown lines
+constexpr int GraphicsRows = GraphicsHeight / GlyphHeight;  // 30 rows of glyphs in the 480 shown lines
 
 int ScreenRows() { return Display.Mode == GraphicsMode ? GraphicsRows : Display.TextRows; }
 
@@ -78,9 +78,9 @@ uint8_t BiosReadCharacter() {
   int Column = Display.CursorColumn, Row = Display.CursorRow;
   if (Column >= TextColumns) return 0;
   if (Display.Mode != GraphicsMode) return Row < Display.TextRows ? Display.Cells[Row][Column][0] : 0;
-  uint8_t Lines[16];
-  for (int Line = 0; Line < 16; ++Line) {
-    int Offset = (Row * 16 + Line) * BytesPerLine + Column;
+  uint8_t Lines[GlyphHeight];
+  for (int Line = 0; Line < GlyphHeight; ++Line) {
+    int Offset = (Row * GlyphHeight + Line) * BytesPerLine + Column;
     if (Offset >= PlaneBytes) return 0;
     Lines[Line] =
         Display.Planes[0][Offset] | Display.Planes[1][Offset] | Display.Planes[2][Offset] | Display.Planes[3][Offset];
@@ -95,8 +95,8 @@ void BiosClearWindow(uint8_t Colour, uint8_t Left, uint8_t Top, uint8_t Right, u
   for (int Row = Top; Row <= LastRow; ++Row) {
     for (int Column = Left; Column <= LastColumn; ++Column) {
       if (Display.Mode == GraphicsMode) {
-        for (int Line = 0; Line < 16; ++Line)
-          StoreGlyphLine((Row * 16 + Line) * BytesPerLine + Column, 0xFF, Colour & 15, false);
+        for (int Line = 0; Line < GlyphHeight; ++Line)
+          StoreGlyphLine((Row * GlyphHeight + Line) * BytesPerLine + Column, 0xFF, Colour & 15, false);
       } else {
         StoreCell(Row, Column, ' ', Colour);
       }
@@ -109,9 +109,9 @@ void BiosWriteString(const uint8_t* Text, int Length, uint8_t Column, uint8_t Ro
     int At = Column + i;
     if (At >= TextColumns) break;
     if (Display.Mode == GraphicsMode) {
-      const uint8_t* Glyph = &BiosFontData[16 * Text[i]];
-      for (int Line = 0; Line < 16; ++Line)
-        StoreGlyphLine((Row * 16 + Line) * BytesPerLine + At, Glyph[Line], Attribute & 15, Attribute & 0x80);
+      const uint8_t* Glyph = &BiosFontData[GlyphHeight * Text[i]];
+      for (int Line = 0; Line < GlyphHeight; ++Line)
+        StoreGlyphLine((Row * GlyphHeight + Line) * BytesPerLine + At, Glyph[Line], Attribute & 15, Attribute & 0x80);
     } else if (Row < Display.TextRows) {
       StoreCell(Row, At, Text[i], Attribute);
     }

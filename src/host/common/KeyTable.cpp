@@ -15,11 +15,11 @@ struct KeyRow {
 
 // 0 in the first two columns: the character comes from text input.
 const KeyRow KeyRows[] = {
-    {PcKey::Escape, 0x011B, 0x011B, 0x011B, 0x0100},
-    {PcKey::Enter, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-    {PcKey::Tab, 0x0F09, 0x0F00, 0x9400, 0xA500},
-    {PcKey::Backspace, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
-    {PcKey::Space, 0, 0, 0x3920, 0x3920},
+    {PcKey::Escape, KeystrokeEscape, KeystrokeEscape, KeystrokeEscape, 0x0100},
+    {PcKey::Enter, KeystrokeEnter, KeystrokeEnter, 0x1C0A, 0x1C00},
+    {PcKey::Tab, KeystrokeTab, 0x0F00, 0x9400, 0xA500},
+    {PcKey::Backspace, KeystrokeBackspace, KeystrokeBackspace, 0x0E7F, 0x0E00},
+    {PcKey::Space, 0, 0, KeystrokeSpace, KeystrokeSpace},
     // The grey block: character E0h, which tells it from the keypad.
     {PcKey::Insert, 0x52E0, 0x52E0, 0x92E0, 0xA200},
     {PcKey::Delete, 0x53E0, 0x53E0, 0x93E0, 0xA300},

@@ -61,6 +61,103 @@ bool ParseInt(const std::string& Text, int Low, int High, int* Value) {
   return true;
 }
 
+// The options whose value is kept as given: the script host's dumps.
+struct FileOption {
+  const char* Name;
+  std::string Options::*Field;
+};
+const FileOption FileOptions[] = {
+    {"--screen-text", &Options::ScreenTextFile},
+    {"--screen-attrs", &Options::ScreenAttrsFile},
+    {"--screenshot", &Options::ScreenshotFile},
+    {"--audio", &Options::AudioFile},
+    // For tests, left out of --help: every calculator's values and limits
+    // texts at the end of the run, one field a line.
+    {"--dump-fields", &Options::FieldsFile},
+};
+
+// Whether Name is an option with a value.
+bool TakesValue(const std::string& Name) {
+  for (const FileOption& Option : FileOptions)
+    if (Name == Option.Name) return true;
+  for (const char* Other : {"--keys", "--keys-file", "--clock", "--dos-version", "--display-code", "--start-rows",
+                            "--scale", "--colours", "--colors"})
+    if (Name == Other) return true;
+  return false;
+}
+
+// Sets what the option Name with Value asks for, the value already checked
+// to be there; -1 to go on, else the status to end with.
+int ApplyValue(const std::string& Name, const std::string& Value, Options* Parsed) {
+  for (const FileOption& Option : FileOptions)
+    if (Name == Option.Name) {
+      Parsed->*Option.Field = Value;
+      return -1;
+    }
+  int Number;
+  char Extra;
+  if (Name == "--keys") {
+    Parsed->Keys = Value;
+    Parsed->HostChoice = Options::Script;
+  } else if (Name == "--keys-file") {
+    std::ifstream In(Value, std::ios::binary);
+    if (!In) return Fail("cannot read key file '" + Value + "'");
+    Parsed->Keys.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    Parsed->HostChoice = Options::Script;
+  } else if (Name == "--clock") {
+    int Hour, Minute, Second;
+    if (std::sscanf(Value.c_str(), "%d:%d:%d%c", &Hour, &Minute, &Second, &Extra) != 3 || Hour < 0 || Hour > 23 ||
+        Minute < 0 || Minute > 59 || Second < 0 || Second > 59)
+      return Fail("--clock wants HH:MM:SS, not '" + Value + "'");
+    Parsed->StartSeconds = Hour * 3600 + Minute * 60 + Second;
+  } else if (Name == "--dos-version") {
+    int Major, Minor;
+    if (std::sscanf(Value.c_str(), "%d.%d%c", &Major, &Minor, &Extra) != 2 || Major < 0 || Major > 9 || Minor < 0 ||
+        Minor > 99)
+      return Fail("--dos-version wants M.NN, not '" + Value + "'");
+    Machine.DosMajor = static_cast<uint8_t>(Major);
+    Machine.DosMinor = static_cast<uint8_t>(Minor);
+  } else if (Name == "--display-code") {
+    if (!ParseInt(Value, 0, 255, &Number)) return Fail("--display-code wants a number 0-255");
+    Machine.DisplayCode = static_cast<uint8_t>(Number);
+  } else if (Name == "--start-rows") {
+    if (!ParseInt(Value, 25, 50, &Number) || (Number != 25 && Number != 43 && Number != 50))
+      return Fail("--start-rows wants 25, 43 or 50");
+    Machine.StartRows = static_cast<uint8_t>(Number);
+  } else if (Name == "--scale") {
+    if (!ParseInt(Value, 1, 16, &Parsed->Scale)) return Fail("--scale wants a number 1-16");
+  } else if (Name == "--colours" || Name == "--colors") {
+    if (!ParseInt(Value, 16, 256, &Parsed->Colours) ||
+        (Parsed->Colours != 16 && Parsed->Colours != 24 && Parsed->Colours != 256))
+      return Fail("--colours wants 24, 256 or 16");
+  } else {
+    return Fail("unknown option '" + Name + "'");
+  }
+  return -1;
+}
+
+// Sets what the option Name without a value asks for; -1 to go on, -2 when
+// Name is not such an option, else the status to end with.
+int ApplyFlag(const std::string& Name, Options* Parsed) {
+  if (Name == "--help") {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (Name == "--version") {
+    std::printf("meridox %s\n", MERIDOX_VERSION);
+    return 0;
+  }
+  if (Name == "--window" || Name == "--terminal") {
+    Parsed->HostChoice = Name == "--window" ? Options::Window : Options::Terminal;
+    return -1;
+  }
+  if (Name == "--fullscreen") {
+    Parsed->Fullscreen = true;
+    return -1;
+  }
+  return -2;
+}
+
 }  // namespace
 
 int ParseOptions(int argc, char** argv, Options* Parsed) {
@@ -76,101 +173,25 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
       continue;
     }
     std::string Name = Argument, Value;
-    bool HasInlineValue = false;
-    if (size_t Equals = Argument.find('='); Equals != std::string::npos) {
+    size_t Equals = Argument.find('=');
+    if (Equals != std::string::npos) {
       Name = Argument.substr(0, Equals);
       Value = Argument.substr(Equals + 1);
-      HasInlineValue = true;
     }
-    auto TakeValue = [&](std::string* Out) {
-      if (HasInlineValue) {
-        *Out = Value;
-        return true;
+    int Status = ApplyFlag(Name, Parsed);
+    if (Status == -2) {
+      if (Equals == std::string::npos) {
+        if (i + 1 >= argc)
+          return Fail(TakesValue(Name) ? "option '" + Name + "' needs a value" : "unknown option '" + Name + "'");
+        Value = argv[++i];
       }
-      if (i + 1 >= argc) return false;
-      *Out = argv[++i];
-      return true;
-    };
-    auto NeedsValue = [&](std::string* Out) {
-      if (TakeValue(Out)) return true;
-      Fail("option '" + Name + "' needs a value");
-      return false;
-    };
-    std::string Text;
-    int Number;
-    if (Name == "--help") {
-      std::fputs(Usage, stdout);
-      return 0;
-    } else if (Name == "--version") {
-      std::printf("meridox %s\n", MERIDOX_VERSION);
-      return 0;
-    } else if (Name == "--window" || Name == "--terminal") {
-      Parsed->HostChoice = Name == "--window" ? Options::Window : Options::Terminal;
-    } else if (Name == "--keys") {
-      if (!NeedsValue(&Parsed->Keys)) return 2;
-      Parsed->HostChoice = Options::Script;
-    } else if (Name == "--keys-file") {
-      if (!NeedsValue(&Text)) return 2;
-      std::ifstream In(Text, std::ios::binary);
-      if (!In) return Fail("cannot read key file '" + Text + "'");
-      Parsed->Keys.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-      Parsed->HostChoice = Options::Script;
-    } else if (Name == "--screen-text") {
-      if (!NeedsValue(&Parsed->ScreenTextFile)) return 2;
-    } else if (Name == "--screen-attrs") {
-      if (!NeedsValue(&Parsed->ScreenAttrsFile)) return 2;
-    } else if (Name == "--screenshot") {
-      if (!NeedsValue(&Parsed->ScreenshotFile)) return 2;
-    } else if (Name == "--audio") {
-      if (!NeedsValue(&Parsed->AudioFile)) return 2;
-    } else if (Name == "--dump-fields") {
-      // For tests, left out of --help: every calculator's values and limits
-      // texts at the end of the run, one field a line.
-      if (!NeedsValue(&Parsed->FieldsFile)) return 2;
-    } else if (Name == "--clock") {
-      if (!NeedsValue(&Text)) return 2;
-      int Hour, Minute, Second;
-      char Extra;
-      if (std::sscanf(Text.c_str(), "%d:%d:%d%c", &Hour, &Minute, &Second, &Extra) != 3 || Hour < 0 || Hour > 23 ||
-          Minute < 0 || Minute > 59 || Second < 0 || Second > 59)
-        return Fail("--clock wants HH:MM:SS, not '" + Text + "'");
-      Parsed->StartSeconds = Hour * 3600 + Minute * 60 + Second;
-    } else if (Name == "--dos-version") {
-      if (!NeedsValue(&Text)) return 2;
-      int Major, Minor;
-      char Extra;
-      if (std::sscanf(Text.c_str(), "%d.%d%c", &Major, &Minor, &Extra) != 2 || Major < 0 || Major > 9 || Minor < 0 ||
-          Minor > 99)
-        return Fail("--dos-version wants M.NN, not '" + Text + "'");
-      Machine.DosMajor = static_cast<uint8_t>(Major);
-      Machine.DosMinor = static_cast<uint8_t>(Minor);
-    } else if (Name == "--display-code") {
-      if (!NeedsValue(&Text)) return 2;
-      if (!ParseInt(Text, 0, 255, &Number)) return Fail("--display-code wants a number 0-255");
-      Machine.DisplayCode = static_cast<uint8_t>(Number);
-    } else if (Name == "--start-rows") {
-      if (!NeedsValue(&Text)) return 2;
-      if (!ParseInt(Text, 25, 50, &Number) || (Number != 25 && Number != 43 && Number != 50))
-        return Fail("--start-rows wants 25, 43 or 50");
-      Machine.StartRows = static_cast<uint8_t>(Number);
-    } else if (Name == "--scale") {
-      if (!NeedsValue(&Text)) return 2;
-      if (!ParseInt(Text, 1, 16, &Parsed->Scale)) return Fail("--scale wants a number 1-16");
-    } else if (Name == "--fullscreen") {
-      Parsed->Fullscreen = true;
-    } else if (Name == "--colours" || Name == "--colors") {
-      if (!NeedsValue(&Text)) return 2;
-      if (!ParseInt(Text, 16, 256, &Parsed->Colours) ||
-          (Parsed->Colours != 16 && Parsed->Colours != 24 && Parsed->Colours != 256))
-        return Fail("--colours wants 24, 256 or 16");
-    } else {
-      return Fail("unknown option '" + Name + "'");
+      Status = ApplyValue(Name, Value, Parsed);
     }
+    if (Status >= 0) return Status;
   }
   bool ScriptOnly = !Parsed->ScreenTextFile.empty() || !Parsed->ScreenAttrsFile.empty() ||
                     !Parsed->ScreenshotFile.empty() || !Parsed->AudioFile.empty() || !Parsed->FieldsFile.empty();
-  if (ScriptOnly && Parsed->HostChoice != Options::Script)
-    return Fail("the dump options need --keys or --keys-file");
+  if (ScriptOnly && Parsed->HostChoice != Options::Script) return Fail("the dump options need --keys or --keys-file");
   Machine.Arguments = Parsed->Positional;
   return -1;
 }

@@ -13,12 +13,6 @@ constexpr uint32_t KittyRightShift = 57447, KittyRightControl = 57448, KittyRigh
 constexpr uint32_t KittyPrivateUse = 57344;
 constexpr int EventRelease = 3;  // kitty's event type of a key release (1 press, 2 repeat)
 
-// Bits of the extended shift state (BIOS function 12h).
-constexpr uint16_t ShiftRightShift = 0x0001, ShiftLeftShift = 0x0002, ShiftCtrl = 0x0004, ShiftAlt = 0x0008;
-constexpr uint16_t ShiftNumLockOn = 0x0020, ShiftCapsLockOn = 0x0040;
-constexpr uint16_t HeldLeftCtrl = 0x0100, HeldLeftAlt = 0x0200, HeldRightCtrl = 0x0400, HeldRightAlt = 0x0800;
-constexpr uint16_t HeldScrollLock = 0x1000, HeldNumLock = 0x2000, HeldCapsLock = 0x4000, HeldSysRq = 0x8000;
-
 TerminalKey KeyOf(PcKey Key, KeyModifiers Modifiers = {}) {
   TerminalKey Result;
   Result.Key = Key;
@@ -193,31 +187,9 @@ struct Parameters {
   }
 };
 
-// Decodes one UTF-8 character at Text[At]: its length, or 0 when incomplete;
-// a malformed byte gives length 1 and Character -1.
+// Decodes one UTF-8 character at Text[At] (see Utf8Decode).
 size_t DecodeUtf8(const std::string& Text, size_t At, int32_t* Character) {
-  uint8_t Lead = static_cast<uint8_t>(Text[At]);
-  size_t Length = Lead < 0x80             ? 1
-                  : (Lead & 0xE0) == 0xC0 ? 2
-                  : (Lead & 0xF0) == 0xE0 ? 3
-                  : (Lead & 0xF8) == 0xF0 ? 4
-                                          : 0;
-  if (Length == 0) {
-    *Character = -1;
-    return 1;
-  }
-  int32_t Value = Length == 1 ? Lead : Lead & (0x7F >> Length);
-  for (size_t i = 1; i < Length; ++i) {
-    if (At + i >= Text.size()) return 0;
-    uint8_t Next = static_cast<uint8_t>(Text[At + i]);
-    if ((Next & 0xC0) != 0x80) {
-      *Character = -1;
-      return 1;
-    }
-    Value = (Value << 6) | (Next & 0x3F);
-  }
-  *Character = Value;
-  return Length;
+  return Utf8Decode(Text.data(), Text.size(), At, Character);
 }
 
 // The character a key types where the key table leaves it to text input.

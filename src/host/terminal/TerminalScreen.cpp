@@ -57,14 +57,9 @@ const BlockShape BlockShapes[] = {
     {U'\u2588', QuadrantSet, 15},
 };
 
-void ReadPixels(const DisplayState& State, int Column, int Row, uint8_t Pixels[16][8]) {
-  for (int Line = 0; Line < 16; ++Line)
-    for (int X = 0; X < 8; ++X) Pixels[Line][X] = DisplayPixel(State, Column * 8 + X, Row * 16 + Line);
-}
-
 // The first glyph of the font that matches Pixels in two colours on every
 // line but the cursor's: its code, with the colours; -1 when none does.
-int MatchBesideCursor(const uint8_t Pixels[16][8], uint8_t* Foreground, uint8_t* Background) {
+int MatchBesideCursor(const CellPixels Pixels, uint8_t* Foreground, uint8_t* Background) {
   int Count[16] = {};
   for (int Line = 0; Line < 16; ++Line)
     if (Line != CursorLines[0] && Line != CursorLines[1])
@@ -160,7 +155,7 @@ std::string ColourParameters(uint32_t Reduced, ColourDepth Depth, bool Backgroun
   return "";
 }
 
-BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]) {
+BlockChoice ClosestBlock(const CellPixels Pixels, const uint32_t Rgb[16]) {
   int Count[16] = {};
   for (int Line = 0; Line < 16; ++Line)
     for (int X = 0; X < 8; ++X) ++Count[Pixels[Line][X] & 15];
@@ -171,7 +166,7 @@ BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]) {
     if (i != First && Count[i] > 0 && (Second < 0 || Count[i] > Count[Second])) Second = i;
   if (Second < 0) Second = First;
   // Each pixel's cost when drawn in either colour.
-  int Cost[16][8][2];
+  int Cost[GlyphHeight][GlyphWidth][2];
   for (int Line = 0; Line < 16; ++Line)
     for (int X = 0; X < 8; ++X) {
       uint32_t Colour = Rgb[Pixels[Line][X] & 15];
@@ -216,8 +211,8 @@ BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]) {
 TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row) {
   ScreenCell Cell = ReadScreenCell(State, Column, Row);
   if (Cell.Code >= 0 || State.Mode != GraphicsMode) return {CellUtf8(Cell), Cell.Foreground, Cell.Background, false};
-  uint8_t Pixels[16][8];
-  ReadPixels(State, Column, Row, Pixels);
+  CellPixels Pixels;
+  ReadCellPixels(State, Column, Row, Pixels);
   // The underline cursor over a glyph: both cursor lines in one colour.
   bool CursorLinesEven = true;
   for (int Line : CursorLines)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/ScreenCells.h"
 #include "platform/Host.h"
 
 // How many colours the terminal shows.
@@ -51,7 +52,7 @@ struct BlockChoice {
 // colours, comes closest to the 8 x 16 Pixels (colour indices, line by line),
 // the difference measured in Rgb (the palette's sixteen colours). Used for
 // cells that hold no glyph of the font, like the double-size title's quarters.
-BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]);
+BlockChoice ClosestBlock(const CellPixels Pixels, const uint32_t Rgb[16]);
 
 // What the terminal shows in one cell, in palette indices.
 struct TerminalCell {

@@ -28,8 +28,6 @@ namespace {
 constexpr const char* WindowTitle = "MERIDOX WORKBENCH";
 constexpr int LongestWaitMs = 100;  // a wait looks at the signal flag this often
 constexpr int PasteDepth = 8;       // keystrokes of a paste kept in the BIOS buffer at once
-constexpr uint16_t EnterKeystroke = 0x1C0D;
-constexpr uint16_t TabKeystroke = 0x0F09;
 constexpr int AudioRate = 48000;
 constexpr int AudioBufferSamples = 512;  // about 11 ms: the tone follows the gate well within 20 ms
 
@@ -37,13 +35,6 @@ constexpr int AudioBufferSamples = 512;  // about 11 ms: the tone follows the ga
 volatile std::sig_atomic_t EndSignalled = 0;
 
 void OnEndSignal(int) { EndSignalled = 1; }
-
-// Extended shift state, function 12h: the shift flags (low byte) and the keys
-// held (high byte).
-constexpr uint16_t RightShiftDown = 0x0001, LeftShiftDown = 0x0002, CtrlDown = 0x0004, AltDown = 0x0008;
-constexpr uint16_t ScrollLockOn = 0x0010, NumLockOn = 0x0020, CapsLockOn = 0x0040, InsertOn = 0x0080;
-constexpr uint16_t LeftCtrlHeld = 0x0100, LeftAltHeld = 0x0200, RightCtrlHeld = 0x0400, RightAltHeld = 0x0800;
-constexpr uint16_t ScrollLockHeld = 0x1000, NumLockHeld = 0x2000, CapsLockHeld = 0x4000, SysRqHeld = 0x8000;
 
 struct ScancodeKey {
   SDL_Scancode Code;
@@ -100,18 +91,13 @@ PcKey KeyAt(SDL_Scancode Code) {
 // The Unicode characters of UTF-8 text; malformed bytes are skipped.
 std::vector<char32_t> DecodeUtf8(const char* Text) {
   std::vector<char32_t> Characters;
-  const auto* At = reinterpret_cast<const unsigned char*>(Text);
-  while (*At) {
-    int Extra = *At < 0x80 ? 0 : *At >= 0xF0 ? 3 : *At >= 0xE0 ? 2 : *At >= 0xC0 ? 1 : -1;
-    if (Extra < 0) {
-      ++At;
-      continue;
-    }
-    char32_t Character = Extra == 0 ? *At : *At & (0x3F >> Extra);
-    int Taken = 1;
-    for (; Taken <= Extra && (At[Taken] & 0xC0) == 0x80; ++Taken) Character = Character << 6 | (At[Taken] & 0x3F);
-    if (Taken == Extra + 1) Characters.push_back(Character);
-    At += Taken;
+  size_t Size = std::strlen(Text);
+  for (size_t At = 0; At < Size;) {
+    int32_t Character;
+    size_t Length = Utf8Decode(Text, Size, At, &Character);
+    if (Length == 0) break;  // cut short at the end
+    if (Character >= 0) Characters.push_back(static_cast<char32_t>(Character));
+    At += Length;
   }
   return Characters;
 }
@@ -453,9 +439,9 @@ void WindowHost::StartPaste() {
     }
     AfterCarriageReturn = Character == '\r';
     if (Character == '\r' || Character == '\n') {
-      Paste.push_back(EnterKeystroke);
+      Paste.push_back(KeystrokeEnter);
     } else if (Character == '\t') {
-      Paste.push_back(TabKeystroke);
+      Paste.push_back(KeystrokeTab);
     } else if (int Code = Cp437FromUnicode(Character); Code >= 0x20) {
       Paste.push_back(TextKeystroke(static_cast<uint8_t>(Code)));
     }
@@ -474,21 +460,21 @@ void WindowHost::FeedPaste() {
 uint16_t WindowHost::ShiftState() const {
   SDL_Keymod Locks = SDL_GetModState();
   uint16_t State = 0;
-  if (Held[SDL_SCANCODE_RSHIFT]) State |= RightShiftDown;
-  if (Held[SDL_SCANCODE_LSHIFT]) State |= LeftShiftDown;
-  if (Held[SDL_SCANCODE_LCTRL]) State |= CtrlDown | LeftCtrlHeld;
-  if (Held[SDL_SCANCODE_RCTRL]) State |= CtrlDown | RightCtrlHeld;
-  if (Held[SDL_SCANCODE_LALT]) State |= AltDown | LeftAltHeld;
-  if (Held[SDL_SCANCODE_RALT]) State |= AltDown | RightAltHeld;
-  if (Locks & KMOD_SCROLL) State |= ScrollLockOn;
-  if (Locks & KMOD_NUM) State |= NumLockOn;
-  if (Locks & KMOD_CAPS) State |= CapsLockOn;
-  if (InsertToggled) State |= InsertOn;
-  if (Held[SDL_SCANCODE_SCROLLLOCK]) State |= ScrollLockHeld;
-  if (Held[SDL_SCANCODE_NUMLOCKCLEAR]) State |= NumLockHeld;
-  if (Held[SDL_SCANCODE_CAPSLOCK]) State |= CapsLockHeld;
+  if (Held[SDL_SCANCODE_RSHIFT]) State |= ShiftRightShift;
+  if (Held[SDL_SCANCODE_LSHIFT]) State |= ShiftLeftShift;
+  if (Held[SDL_SCANCODE_LCTRL]) State |= ShiftCtrl | HeldLeftCtrl;
+  if (Held[SDL_SCANCODE_RCTRL]) State |= ShiftCtrl | HeldRightCtrl;
+  if (Held[SDL_SCANCODE_LALT]) State |= ShiftAlt | HeldLeftAlt;
+  if (Held[SDL_SCANCODE_RALT]) State |= ShiftAlt | HeldRightAlt;
+  if (Locks & KMOD_SCROLL) State |= ShiftScrollLockOn;
+  if (Locks & KMOD_NUM) State |= ShiftNumLockOn;
+  if (Locks & KMOD_CAPS) State |= ShiftCapsLockOn;
+  if (InsertToggled) State |= ShiftInsertOn;
+  if (Held[SDL_SCANCODE_SCROLLLOCK]) State |= HeldScrollLock;
+  if (Held[SDL_SCANCODE_NUMLOCKCLEAR]) State |= HeldNumLock;
+  if (Held[SDL_SCANCODE_CAPSLOCK]) State |= HeldCapsLock;
   // SysRq is Alt with Print Screen on the enhanced keyboard.
-  if (Held[SDL_SCANCODE_SYSREQ] || (Held[SDL_SCANCODE_PRINTSCREEN] && (State & AltDown))) State |= SysRqHeld;
+  if (Held[SDL_SCANCODE_SYSREQ] || (Held[SDL_SCANCODE_PRINTSCREEN] && (State & ShiftAlt))) State |= HeldSysRq;
   return State;
 }
 

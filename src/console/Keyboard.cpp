@@ -14,7 +14,7 @@ uint16_t LastTick = 0;
 
 namespace {
 
-constexpr uint8_t Micro = 0xE6;             // µ in code page 437
+constexpr uint8_t Micro = 0xE6;            // µ in code page 437
 constexpr uint16_t HeldKeyStroke = 0x001F;  // character 1Fh, scan code 0
 constexpr uint8_t ParkedRow = 32;           // the help viewer's wait, which watches the shift keys
 
@@ -32,20 +32,11 @@ uint8_t GetKey() {
   LastScanCode = static_cast<uint8_t>(Key >> 8);
   uint8_t Character = static_cast<uint8_t>(Key);
   switch (Character) {
-    case 'e':
-    case 'v':
-    case 's':
-    case 'w':
-    case 'a':
-    case 'b':
-    case 'c':
+    case 'e': case 'v': case 's': case 'w': case 'a': case 'b': case 'c':
       return static_cast<uint8_t>(Character - 'a' + 'A');
-    case 'K':
-    case 'N':
-    case 'P':
+    case 'K': case 'N': case 'P':
       return static_cast<uint8_t>(Character - 'A' + 'a');
-    case 'u':
-    case 'U':
+    case 'u': case 'U':
       return Micro;
     default:
       return Character;
@@ -61,10 +52,8 @@ void WaitForKey(uint8_t Column, uint8_t Row) {
     LastTick = BiosTicks();
     bool OddPhase = (LastTick / 3) & 1;
     if (!OddPhase && !CursorShown) {
-      if (InsertMode)
-        DrawGlyphs(Column, Row, MakeText<1>("█"));
-      else
-        DrawUnderline(Column, Row);
+      if (InsertMode) DrawGlyphs(Column, Row, MakeText<1>("█"));
+      else DrawUnderline(Column, Row);
       CursorShown = true;
     }
     if ((OddPhase && CursorShown) || Waiting) {

@@ -12,7 +12,7 @@ uint8_t CurrentRow = 21;
 
 namespace {
 
-constexpr int MaxTextLength = 80;         // texts are cut to one screen row
+constexpr int MaxTextLength = 80;       // texts are cut to one screen row
 ShortString<MaxTextLength> OutputBuffer;  // what the BIOS string call reads
 
 int CutLength(TextSpan Text) { return Text.Length < MaxTextLength ? Text.Length : MaxTextLength; }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/Catalogue.h"
 #include "host/common/KeyNames.h"
 #include "host/common/Options.h"
+#include "host/script/CalcHost.h"
 #include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
@@ -41,6 +43,26 @@ std::string FieldsText() {
   return Text;
 }
 
+// The program's side of --calc: its values kept at start and restored for
+// each calculation, and its run.
+CalcProgram CalculatorAccess() {
+  static double StartValues[13][4];
+  static ShortString<13> StartLimits[13][4];
+  CalcProgram Access;
+  Access.LastEditableRow = LastEditableRow;
+  Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
+  Access.KeepStart = [] {
+    std::memcpy(StartValues, FieldValues, sizeof StartValues);
+    std::memcpy(StartLimits, LimitsText, sizeof StartLimits);
+  };
+  Access.RestoreStart = [](int Calculator) {
+    std::memcpy(FieldValues[Calculator], StartValues[Calculator], sizeof FieldValues[Calculator]);
+    std::memcpy(LimitsText[Calculator], StartLimits[Calculator], sizeof LimitsText[Calculator]);
+  };
+  Access.Run = []() -> int { DosExit(RunProgram()); };
+  return Access;
+}
+
 bool DisplayReachable() {
   const char* X = std::getenv("DISPLAY");
   const char* Wayland = std::getenv("WAYLAND_DISPLAY");
@@ -53,6 +75,7 @@ int main(int argc, char** argv) {
   Options Settings;
   int Status = ParseOptions(argc, argv, &Settings);
   if (Status >= 0) return Status;
+  if (Settings.HostChoice == Options::Calculate) return RunCalculations(Settings, CalculatorAccess());
 
   std::unique_ptr<Host> Chosen;
   Options::HostKind Kind = Settings.HostChoice;

@@ -9,6 +9,7 @@
 #include "engine/EntryReader.h"
 #include "platform/BiosKeys.h"
 #include "window/CalculatorWindow.h"
+#include "window/CopyKeys.h"
 #include "window/HelpDocument.h"
 
 int16_t HighlightedItem = 1;
@@ -39,7 +40,10 @@ void ApplyColours() {
 }
 
 void ActOnKey(uint8_t Character) {
-  if (Character == 13) {
+  ClearCopyNotice();
+  if (IsCopyKey(Character)) {
+    CopyScreen();
+  } else if (Character == 13) {
     ChosenCalculator = HighlightedItem;
   } else if (Character >= '1' && Character <= '9') {
     HighlightedItem = Character - '0';

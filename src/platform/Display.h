@@ -67,6 +67,11 @@ void DisplayStore(uint16_t Offset, uint8_t Value);
 // read-back and the hosts.
 uint8_t DisplayPixel(const DisplayState& State, int X, int Y);
 
+// The character that function 08h reads in mode 12h from cell (Column, Row)
+// of State, without moving the text position. Used by 08h and by the --calc
+// host, which reads the window's texts as the program does.
+uint8_t DisplayGlyphCode(const DisplayState& State, int Column, int Row);
+
 // RGB (0xRRGGBB) of a 6-bit EGA value: bits 2,1,0 red, green, blue at two
 // thirds, bits 5,4,3 at one third; each channel's level 0..3 shows as 0, 85,
 // 170, 255.

@@ -51,6 +51,17 @@ class Host {
   // SpeakerFrequencyHz tell how). Called by the port stand-ins.
   virtual void SpeakerChanged() {}
 
+  // The program put Length code page 437 characters on the clipboard (lines
+  // end in a line feed). Called by ClipboardSetText.
+  virtual void ClipboardText(const uint8_t* Text, int Length) {
+    (void)Text;
+    (void)Length;
+  }
+
+  // The program put the whole screen on the clipboard, as the text it shows.
+  // Called by ClipboardSetScreen.
+  virtual void ClipboardScreen() {}
+
   // The program ends with this process status; the host shows or writes what
   // it must and gives the machine back. Called once by DosExit.
   virtual void Finish(int Status) = 0;

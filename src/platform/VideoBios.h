@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/Display.h"
+
 // 00h: set the video mode (TextMode or GraphicsMode); clears the screen,
 // loads the default palette, border 0, text position (0, 0). Called by
 // start-up and the exit handler.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/ClipboardText.h"
 #include "host/common/ScreenCells.h"
 #include "host/script/Png.h"
 #include "platform/Host.h"
@@ -101,6 +102,10 @@ void ScriptHost::Present(const DisplayChanges&) {
   *Shown = Display;
 }
 
+void ScriptHost::ClipboardText(const uint8_t* Text, int Length) { Clipboard = ClipboardUtf8(Text, Length); }
+
+void ScriptHost::ClipboardScreen() { Clipboard = ClipboardScreenText(Display); }
+
 bool ScriptHost::WriteDumps(const DisplayState& State) {
   std::string Error;
   bool Ok = true;
@@ -117,6 +122,7 @@ bool ScriptHost::WriteDumps(const DisplayState& State) {
   if (!Settings.AudioFile.empty()) Ok = WriteSpeakerWav(Settings.AudioFile, Speaker, StartTicks, TickCount, &Error) && Ok;
   if (!Settings.FieldsFile.empty())
     Ok = WriteTextFile(Settings.FieldsFile, Fields ? Fields() : std::string(), &Error) && Ok;
+  if (!Settings.ClipboardFile.empty()) Ok = WriteTextFile(Settings.ClipboardFile, Clipboard, &Error) && Ok;
   if (!Ok) std::fprintf(stderr, "meridox: %s\n", Error.c_str());
   return Ok;
 }

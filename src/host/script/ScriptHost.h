@@ -31,6 +31,8 @@ class ScriptHost : public Host {
   // Keeps the picture shown, for the dumps at the end.
   void Present(const DisplayChanges& Changes) override;
   void SpeakerChanged() override;
+  void ClipboardText(const uint8_t* Text, int Length) override;
+  void ClipboardScreen() override;
   void Finish(int Status) override;
 
   // Ticks read so far plus the start: the virtual clock.
@@ -64,6 +66,7 @@ class ScriptHost : public Host {
   // from; the dumps show what the program last showed.
   std::unique_ptr<DisplayState> Shown;
   std::vector<SpeakerEvent> Speaker;
+  std::string Clipboard;  // what the copy keys put there last, for --clipboard
   bool Finished = false;
 };
 

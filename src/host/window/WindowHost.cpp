@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "host/common/ClipboardText.h"
 #include "host/common/RealClock.h"
 #include "host/window/WindowInput.h"
 #include "host/window/WindowTone.h"
@@ -67,6 +68,10 @@ class WindowHost : public Host {
   void WaitForInput(HostMicroseconds Deadline) override;
   void Present(const DisplayChanges& Changes) override { Video.Draw(DisplayChangedArea(Display, Changes)); }
   void SpeakerChanged() override;
+  void ClipboardText(const uint8_t* Text, int Length) override {
+    SDL_SetClipboardText(ClipboardUtf8(Text, Length).c_str());
+  }
+  void ClipboardScreen() override { SDL_SetClipboardText(ClipboardScreenText(Display).c_str()); }
   void Finish(int Status) override;
 
  private:

@@ -390,71 +390,68 @@ size_t TerminalDecoder::DecodeSs3(size_t At, bool Alt, std::vector<TerminalKey>*
   return End + 1 - At;
 }
 
+namespace {
+
+// The kitty protocol's modifier and lock keys, and the bits of the extended
+// shift state they hold down.
+struct ModifierKey {
+  uint32_t Code;
+  uint16_t Bit;
+};
+const ModifierKey ModifierKeys[] = {
+    {KittyLeftShift, ShiftLeftShift},   {KittyRightShift, ShiftRightShift}, {KittyLeftControl, HeldLeftCtrl},
+    {KittyRightControl, HeldRightCtrl}, {KittyLeftAlt, HeldLeftAlt},        {KittyRightAlt, HeldRightAlt},
+    {KittyScrollLock, HeldScrollLock},  {KittyNumLock, HeldNumLock},        {KittyCapsLock, HeldCapsLock},
+    {KittyPrintScreen, HeldSysRq},
+};
+
+uint16_t ModifierBit(uint32_t Code) {
+  for (const ModifierKey& Each : ModifierKeys)
+    if (Each.Code == Code) return Each.Bit;
+  return 0;
+}
+
+// The key of one of kitty's keypad codes, with Num Lock as the code implies.
+PcKey KeypadKey(uint32_t Code, KeyModifiers* Modifiers) {
+  if (Code <= KittyKeypad0 + 9) {
+    Modifiers->NumLock = true;
+    return Offset(PcKey::Keypad0, static_cast<int>(Code - KittyKeypad0));
+  }
+  // KP_DECIMAL, DIVIDE, MULTIPLY, SUBTRACT, ADD, ENTER, EQUAL, SEPARATOR,
+  // then the keypad's keys with Num Lock off: LEFT, RIGHT, UP, DOWN,
+  // PAGE_UP, PAGE_DOWN, HOME, END, INSERT, DELETE, BEGIN.
+  static const PcKey Rest[] = {PcKey::KeypadPeriod, PcKey::KeypadDivide, PcKey::KeypadMultiply, PcKey::KeypadMinus,
+                               PcKey::KeypadPlus,   PcKey::KeypadEnter,  PcKey::None,           PcKey::None,
+                               PcKey::Keypad4,      PcKey::Keypad6,      PcKey::Keypad8,        PcKey::Keypad2,
+                               PcKey::Keypad9,      PcKey::Keypad3,      PcKey::Keypad7,        PcKey::Keypad1,
+                               PcKey::Keypad0,      PcKey::KeypadPeriod, PcKey::Keypad5};
+  size_t Index = Code - KittyKeypad0 - 10;
+  Modifiers->NumLock = Index < 8 && Rest[Index] != PcKey::KeypadEnter;
+  return Rest[Index];
+}
+
+}  // namespace
+
+void TerminalDecoder::NoteModifier(uint16_t Bit, bool Down) {
+  Shift = static_cast<uint16_t>(Down ? Shift | Bit : Shift & ~Bit);
+  Shift = static_cast<uint16_t>(Shift & ~(ShiftCtrl | ShiftAlt));
+  if (Shift & (HeldLeftCtrl | HeldRightCtrl)) Shift |= ShiftCtrl;
+  if (Shift & (HeldLeftAlt | HeldRightAlt)) Shift |= ShiftAlt;
+}
+
 void TerminalDecoder::KeyReport(uint32_t Code, uint32_t Shifted, int ModifierParameter, bool Alt, int Event,
                                 char32_t Text, std::vector<TerminalKey>* Keys) {
   bool Down = Event != EventRelease;
-  uint16_t Bit = 0;
-  switch (Code) {
-    case KittyLeftShift:
-      Bit = ShiftLeftShift;
-      break;
-    case KittyRightShift:
-      Bit = ShiftRightShift;
-      break;
-    case KittyLeftControl:
-      Bit = HeldLeftCtrl;
-      break;
-    case KittyRightControl:
-      Bit = HeldRightCtrl;
-      break;
-    case KittyLeftAlt:
-      Bit = HeldLeftAlt;
-      break;
-    case KittyRightAlt:
-      Bit = HeldRightAlt;
-      break;
-    case KittyScrollLock:
-      Bit = HeldScrollLock;
-      break;
-    case KittyNumLock:
-      Bit = HeldNumLock;
-      break;
-    case KittyCapsLock:
-      Bit = HeldCapsLock;
-      break;
-    case KittyPrintScreen:
-      Bit = HeldSysRq;
-      break;
-    default:
-      break;
-  }
-  if (Bit) {
-    // A modifier or lock key by itself: it changes the shift state only.
-    Shift = static_cast<uint16_t>(Down ? Shift | Bit : Shift & ~Bit);
-    Shift = static_cast<uint16_t>(Shift & ~(ShiftCtrl | ShiftAlt));
-    if (Shift & (HeldLeftCtrl | HeldRightCtrl)) Shift |= ShiftCtrl;
-    if (Shift & (HeldLeftAlt | HeldRightAlt)) Shift |= ShiftAlt;
+  if (uint16_t Bit = ModifierBit(Code)) {
+    NoteModifier(Bit, Down);  // a modifier or lock key by itself: it changes the shift state only
     return;
   }
   if (!Down) return;
   KeyModifiers Modifiers = ModifiersOf(ModifierParameter);
   Modifiers.Alt = Modifiers.Alt || Alt;
   PcKey Key = PcKey::None;
-  if (Code >= KittyKeypad0 && Code <= KittyKeypad0 + 9) {
-    Key = Offset(PcKey::Keypad0, static_cast<int>(Code - KittyKeypad0));
-    Modifiers.NumLock = true;
-  } else if (Code >= KittyKeypad0 + 10 && Code <= KittyKeypad0 + 28) {
-    // KP_DECIMAL, DIVIDE, MULTIPLY, SUBTRACT, ADD, ENTER, EQUAL, SEPARATOR,
-    // then the keypad's keys with Num Lock off: LEFT, RIGHT, UP, DOWN,
-    // PAGE_UP, PAGE_DOWN, HOME, END, INSERT, DELETE, BEGIN.
-    static const PcKey Rest[] = {PcKey::KeypadPeriod, PcKey::KeypadDivide, PcKey::KeypadMultiply, PcKey::KeypadMinus,
-                                 PcKey::KeypadPlus,   PcKey::KeypadEnter,  PcKey::None,           PcKey::None,
-                                 PcKey::Keypad4,      PcKey::Keypad6,      PcKey::Keypad8,        PcKey::Keypad2,
-                                 PcKey::Keypad9,      PcKey::Keypad3,      PcKey::Keypad7,        PcKey::Keypad1,
-                                 PcKey::Keypad0,      PcKey::KeypadPeriod, PcKey::Keypad5};
-    size_t Index = Code - KittyKeypad0 - 10;
-    Key = Rest[Index];
-    Modifiers.NumLock = Index < 8 && Key != PcKey::KeypadEnter;
+  if (Code >= KittyKeypad0 && Code <= KittyKeypad0 + 28) {
+    Key = KeypadKey(Code, &Modifiers);
   } else if (Code == 13) {
     Key = PcKey::Enter;
   } else if (Code == 9) {

@@ -100,13 +100,19 @@ void DisplayRenderArea(const DisplayState& State, PictureArea Area, uint32_t* Pi
   uint32_t Colours[16];
   for (int i = 0; i < 16; ++i) Colours[i] = EgaToRgb(State.Palette[i] & 0x3F);
   if (State.Mode == GraphicsMode) {
+    // A byte of each plane at a time: eight pixels.
     for (int Y = Area.Top; Y < Area.Bottom; ++Y)
-      for (int X = Area.Left; X < Area.Right; ++X) {
-        int Offset = Y * BytesPerLine + X / 8;
-        uint8_t Mask = 0x80 >> (X % 8), Index = 0;
-        for (int Plane = 0; Plane < 4; ++Plane)
-          if (State.Planes[Plane][Offset] & Mask) Index |= 1 << Plane;
-        Pixels[Y * GraphicsWidth + X] = Colours[Index];
+      for (int Byte = Area.Left / GlyphWidth; Byte * GlyphWidth < Area.Right; ++Byte) {
+        int Offset = Y * BytesPerLine + Byte;
+        uint8_t Bits[4] = {State.Planes[0][Offset], State.Planes[1][Offset], State.Planes[2][Offset],
+                           State.Planes[3][Offset]};
+        uint32_t* Out = &Pixels[Y * GraphicsWidth + Byte * GlyphWidth];
+        for (int Bit = 0; Bit < GlyphWidth; ++Bit) {
+          int Shift = 7 - Bit;
+          int Index = ((Bits[0] >> Shift) & 1) | ((Bits[1] >> Shift) & 1) << 1 | ((Bits[2] >> Shift) & 1) << 2 |
+                      ((Bits[3] >> Shift) & 1) << 3;
+          Out[Bit] = Colours[Index];
+        }
       }
     return;
   }

@@ -8,10 +8,6 @@
 
 #include "platform/Host.h"
 
-#ifndef MERIDOX_VERSION
-#define MERIDOX_VERSION "8.1.0"
-#endif
-
 namespace {
 
 const char* const Usage =
@@ -58,8 +54,12 @@ const char* const Usage =
     "<RShift> <RCtrl> <RAlt> <LCtrl> <LAlt> <CapsLock> <NumLock> <ScrollLock>\n"
     "<SysRq>, <Wait N> for N ticks without a key, and << for '<'.\n"
     "\n"
-    "  --help                 show this help\n"
-    "  --version              show the version\n";
+    "  -h, --help             show this help\n"
+    "  -V, --version          show the version\n";
+
+const char* const Licence =
+    "Licence: GNU General Public License, version 2 or (at your option) any later version.\n"
+    "This is free software: you may change and share it. There is NO WARRANTY, to the extent permitted by law.\n";
 
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "meridox: %s\nTry 'meridox --help' for more information.\n", Message.c_str());
@@ -165,7 +165,7 @@ int ApplyFlag(const std::string& Name, Options* Parsed) {
     return 0;
   }
   if (Name == "--version") {
-    std::printf("meridox %s\n", MERIDOX_VERSION);
+    std::printf("meridox %s\n%s", MERIDOX_VERSION, Licence);
     return 0;
   }
   if (Name == "--window" || Name == "--terminal") {
@@ -185,6 +185,9 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
   bool OptionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string Argument = argv[i];
+    // The short forms users expect; any other text after one '-', such as a
+    // negative colour number, stays a colour number.
+    if (!OptionsEnded && (Argument == "-h" || Argument == "-V")) Argument = Argument == "-h" ? "--help" : "--version";
     if (OptionsEnded || Argument.rfind("--", 0) != 0) {
       Parsed->Positional.push_back(Argument);
       continue;

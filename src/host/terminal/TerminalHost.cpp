@@ -1,8 +1,8 @@
 #include "host/terminal/TerminalHost.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <poll.h>
+#include <resolv.h>  // b64_ntop
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -267,9 +267,10 @@ class TerminalHost : public Host {
   void SendClipboard(const std::string& Text) {
     if (!ClipboardSequence || !TerminalTaken) return;
     std::string Encoded(4 * ((Text.size() + 2) / 3) + 1, '\0');
-    int Length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(Encoded.data()),
-                                 reinterpret_cast<const unsigned char*>(Text.data()), static_cast<int>(Text.size()));
-    Encoded.resize(Length);
+    // The C library's encoder (libresolv), so that no other library is loaded for it.
+    int Length =
+        b64_ntop(reinterpret_cast<const unsigned char*>(Text.data()), Text.size(), Encoded.data(), Encoded.size());
+    Encoded.resize(Length < 0 ? 0 : static_cast<size_t>(Length));
     std::string Sequence = "\x1b]52;c;" + Encoded + "\x07";
     WriteAll(Sequence.data(), Sequence.size());
   }

@@ -15,6 +15,7 @@
 #include "host/common/ClipboardText.h"
 #include "host/common/RealClock.h"
 #include "host/window/WindowInput.h"
+#include "host/window/ProgramIcon.h"
 #include "host/window/WindowTone.h"
 #include "host/window/WindowVideo.h"
 #include "platform/Host.h"
@@ -77,6 +78,7 @@ class WindowHost : public Host {
  private:
   void Close();
   void OpenAudio();
+  void SetProgramIcon();
   static void AudioCallback(void* User, Uint8* Stream, int Bytes);
 
   // Moves every pending event into the platform, then acts on what they asked.
@@ -138,6 +140,7 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
     return false;
   }
   SDL_SetWindowMinimumSize(Window, GraphicsWidth / 2, GraphicsHeight / 2);
+  SetProgramIcon();
   // Only keys, text and the window's own events wake the host.
   for (Uint32 Type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
                       SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
@@ -153,6 +156,21 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
   for (int Signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(Signal, &Action, nullptr);
 
   return true;
+}
+
+// The icon of the desktop entry, four times its 16 pixels: window managers
+// shrink an icon more cleanly than they enlarge it.
+void WindowHost::SetProgramIcon() {
+  constexpr int Scale = 4, Side = ProgramIconSide * Scale;
+  std::vector<uint32_t> Pixels(Side * Side);
+  for (int Y = 0; Y < Side; ++Y)
+    for (int X = 0; X < Side; ++X)
+      Pixels[Y * Side + X] = 0xFF000000u | ProgramIcon[(Y / Scale) * ProgramIconSide + X / Scale];
+  SDL_Surface* Icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(Pixels.data(), Side, Side, 32, Side * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!Icon) return;  // a window without its icon is no reason to stop
+  SDL_SetWindowIcon(Window, Icon);
+  SDL_FreeSurface(Icon);
 }
 
 void WindowHost::OpenAudio() {

@@ -145,8 +145,9 @@ bool ParseKeyScript(const std::string& Script, std::vector<ScriptEvent>* Events,
       At = End + 1;
       continue;
     }
-    if (Character == 0xC2 && At + 1 < Script.size() && static_cast<unsigned char>(Script[At + 1]) == 0xB5) {
-      Events->push_back({ScriptEvent::Press, UsKeystroke(0xE6)});  // µ
+    int32_t Decoded = 0;
+    if (Character >= 0x80 && Utf8Decode(Script.data(), Script.size(), At, &Decoded) == 2 && Decoded == 0xB5) {
+      Events->push_back({ScriptEvent::Press, UsKeystroke(0xE6)});  // µ, the one character beyond ASCII with a key
       At += 2;
       continue;
     }

@@ -20,8 +20,9 @@ namespace {
 const CalcProgram* Program = nullptr;
 
 // The keystrokes the host types besides the settings' characters.
-constexpr uint16_t KeyEnter = 0x1C0D, KeyEsc = 0x011B, KeyHome = 0x47E0, KeyUp = 0x48E0, KeyDown = 0x50E0,
-                   KeyCtrlC = 0x2E03, KeyAltX = 0x2D00, KeyBlank = 0x3920;
+constexpr uint16_t KeyEnter = KeystrokeEnter, KeyEsc = KeystrokeEscape, KeyBlank = KeystrokeSpace;
+constexpr uint16_t KeyHome = ScanHome << 8 | 0xE0, KeyUp = ScanUp << 8 | 0xE0, KeyDown = ScanDown << 8 | 0xE0;
+constexpr uint16_t KeyCtrlC = 0x2E03, KeyAltX = ScanAltX << 8;
 
 // Where the window shows its texts: on a field's row (20 + field) the limits,
 // the label (with calculator 10's joining "a") and the value; on row 24 the

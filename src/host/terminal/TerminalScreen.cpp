@@ -61,16 +61,16 @@ const BlockShape BlockShapes[] = {
 // line but the cursor's: its code, with the colours; -1 when none does.
 int MatchBesideCursor(const CellPixels Pixels, uint8_t* Foreground, uint8_t* Background) {
   int Count[16] = {};
-  for (int Line = 0; Line < 16; ++Line)
+  for (int Line = 0; Line < GlyphHeight; ++Line)
     if (Line != CursorLines[0] && Line != CursorLines[1])
-      for (int X = 0; X < 8; ++X) ++Count[Pixels[Line][X]];
+      for (int X = 0; X < GlyphWidth; ++X) ++Count[Pixels[Line][X]];
   for (int Candidate = 0; Candidate < 16; ++Candidate) {
     if (Count[Candidate] == 0) continue;
-    uint8_t Lines[16] = {};
+    uint8_t Lines[GlyphHeight] = {};
     int Other = -1;
     bool TwoColours = true;
-    for (int Line = 0; Line < 16; ++Line)
-      for (int X = 0; X < 8; ++X) {
+    for (int Line = 0; Line < GlyphHeight; ++Line)
+      for (int X = 0; X < GlyphWidth; ++X) {
         uint8_t Colour = Pixels[Line][X];
         if (Line == CursorLines[0] || Line == CursorLines[1] || Colour == Candidate) continue;
         if (Other >= 0 && Colour != Other) TwoColours = false;
@@ -79,9 +79,9 @@ int MatchBesideCursor(const CellPixels Pixels, uint8_t* Foreground, uint8_t* Bac
       }
     if (!TwoColours) continue;
     for (int Code = 0; Code < 256; ++Code) {
-      const uint8_t* Glyph = &BiosFontData[16 * Code];
+      const uint8_t* Glyph = &BiosFontData[GlyphHeight * Code];
       bool Same = true;
-      for (int Line = 0; Line < 16 && Same; ++Line)
+      for (int Line = 0; Line < GlyphHeight && Same; ++Line)
         if (Line != CursorLines[0] && Line != CursorLines[1] && Glyph[Line] != Lines[Line]) Same = false;
       if (Same) {
         *Background = static_cast<uint8_t>(Candidate);
@@ -157,8 +157,8 @@ std::string ColourParameters(uint32_t Reduced, ColourDepth Depth, bool Backgroun
 
 BlockChoice ClosestBlock(const CellPixels Pixels, const uint32_t Rgb[16]) {
   int Count[16] = {};
-  for (int Line = 0; Line < 16; ++Line)
-    for (int X = 0; X < 8; ++X) ++Count[Pixels[Line][X] & 15];
+  for (int Line = 0; Line < GlyphHeight; ++Line)
+    for (int X = 0; X < GlyphWidth; ++X) ++Count[Pixels[Line][X] & 15];
   int First = 0, Second = -1;
   for (int i = 1; i < 16; ++i)
     if (Count[i] > Count[First]) First = i;
@@ -167,8 +167,8 @@ BlockChoice ClosestBlock(const CellPixels Pixels, const uint32_t Rgb[16]) {
   if (Second < 0) Second = First;
   // Each pixel's cost when drawn in either colour.
   int Cost[GlyphHeight][GlyphWidth][2];
-  for (int Line = 0; Line < 16; ++Line)
-    for (int X = 0; X < 8; ++X) {
+  for (int Line = 0; Line < GlyphHeight; ++Line)
+    for (int X = 0; X < GlyphWidth; ++X) {
       uint32_t Colour = Rgb[Pixels[Line][X] & 15];
       Cost[Line][X][0] = SquaredDistance(Colour, Rgb[First]);
       Cost[Line][X][1] = SquaredDistance(Colour, Rgb[Second]);
@@ -182,8 +182,8 @@ BlockChoice ClosestBlock(const CellPixels Pixels, const uint32_t Rgb[16]) {
     // Error with the set part in the second colour, and in the first.
     long Error[2] = {0, 0};
     int SetCount = 0;
-    for (int Line = 0; Line < 16; ++Line)
-      for (int X = 0; X < 8; ++X) {
+    for (int Line = 0; Line < GlyphHeight; ++Line)
+      for (int X = 0; X < GlyphWidth; ++X) {
         bool Set = Shape.Set(Line, X, Shape.Parameter);
         SetCount += Set;
         Error[0] += Cost[Line][X][Set ? 1 : 0];
@@ -216,7 +216,7 @@ TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row) {
   // The underline cursor over a glyph: both cursor lines in one colour.
   bool CursorLinesEven = true;
   for (int Line : CursorLines)
-    for (int X = 0; X < 8; ++X) CursorLinesEven = CursorLinesEven && Pixels[Line][X] == Pixels[CursorLines[0]][0];
+    for (int X = 0; X < GlyphWidth; ++X) CursorLinesEven = CursorLinesEven && Pixels[Line][X] == Pixels[CursorLines[0]][0];
   uint8_t Foreground = 0, Background = 0;
   int Code = CursorLinesEven ? MatchBesideCursor(Pixels, &Foreground, &Background) : -1;
   if (Code >= 0 && Pixels[CursorLines[0]][0] != Background) {

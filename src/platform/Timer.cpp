@@ -43,7 +43,9 @@ uint16_t BiosTicks() {
   ReadBefore = true;
   CountAtLastRead = Count;
   InputAtLastRead = Input;
-  return static_cast<uint16_t>(Count % TicksPerDay);
+  // The low word runs on across midnight (the time of day wraps, in
+  // TimerCount), so a pause timed across it lasts as long as any other.
+  return static_cast<uint16_t>(Count);
 }
 
 uint32_t TimerCount() {

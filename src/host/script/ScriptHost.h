@@ -10,6 +10,7 @@
 
 #include "host/common/KeyNames.h"
 #include "host/common/Options.h"
+#include "host/script/ScriptAudio.h"
 #include "platform/Host.h"
 
 class ScriptHost : public Host {
@@ -36,15 +37,7 @@ class ScriptHost : public Host {
   void Finish(int Status) override;
 
   // Ticks read so far plus the start: the virtual clock.
-  uint32_t Ticks() const { return TickCount; }
-
-  // One change of the speaker: from tick At on it sounds (or not) at Hz.
-  struct SpeakerEvent {
-    uint32_t At;
-    bool Sounding;
-    double Hz;
-  };
-  const std::vector<SpeakerEvent>& SpeakerEvents() const { return Speaker; }
+  uint64_t Ticks() const { return TickCount; }
 
  private:
   // Writes every requested dump of State; false when one cannot be written.
@@ -55,9 +48,9 @@ class ScriptHost : public Host {
   std::vector<ScriptEvent> Events;
   size_t Next = 0;
   bool Waiting = false;  // a <Wait N> is running
-  uint32_t WaitUntil = 0;
-  uint32_t StartTicks;
-  uint32_t TickCount;
+  uint64_t WaitUntil = 0;
+  uint64_t StartTicks;
+  uint64_t TickCount;   // wide enough for any number of day-long waits
   bool Looked = false;  // the clock was looked at
   const Options& Settings;
   std::function<std::string()> Fields;
@@ -65,12 +58,14 @@ class ScriptHost : public Host {
   // the old mode. The program's end gives back the text screen it started
   // from; the dumps show what the program last showed.
   std::unique_ptr<DisplayState> Shown;
-  std::vector<SpeakerEvent> Speaker;
+  std::unique_ptr<SpeakerRecording> Recording;  // --audio
+  bool LastSounding = false;
+  double LastHz = 0;
   std::string Clipboard;  // what the copy keys put there last, for --clipboard
   bool Finished = false;
 };
 
-// Writes what the speaker played, from tick 0 to EndTick of the run, as a mono
-// 16-bit WAV file. Used by the script host's --audio.
-bool WriteSpeakerWav(const std::string& Path, const std::vector<ScriptHost::SpeakerEvent>& Events, uint32_t StartTick,
-                     uint32_t EndTick, std::string* Error);
+// Whether the key script's waits alone would take a run past what one WAV
+// file holds; false with a message in Error then. Called by main with
+// --audio, before anything is written.
+bool ScriptFitsAudio(const std::vector<ScriptEvent>& Events, std::string* Error);

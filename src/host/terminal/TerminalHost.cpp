@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 #include "host/common/ClipboardText.h"
 #include "host/common/RealClock.h"
 #include "host/terminal/TerminalInput.h"
+#include "host/terminal/TerminalModes.h"
 #include "host/terminal/TerminalScreen.h"
 #include "platform/Host.h"
 
@@ -25,6 +27,7 @@ namespace {
 
 const DisplayChanges NoChanges = {false, 0, 0, {}, {}};
 constexpr int InputFd = STDIN_FILENO, OutputFd = STDOUT_FILENO;
+constexpr int ModeAnswerTimeoutMs = 500;  // a terminal that answers nothing delays the start this long
 
 // The terminal's state as the handlers need it: only what async-signal-safe
 // calls (write, tcsetattr, sigaction, raise) can use.
@@ -39,7 +42,18 @@ volatile sig_atomic_t Resumed = 0;        // the process was stopped and continu
 int WakePipe[2] = {-1, -1};               // the handlers wake a waiting poll through it
 
 const int EndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-const int FatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+// Every other signal whose default action ends the process (KILL and STOP
+// aside, which nothing can catch): the terminal is given back, then the
+// signal takes its default action.
+const int FatalStandardSignals[] = {SIGSEGV,   SIGBUS,  SIGILL,    SIGFPE,  SIGABRT, SIGQUIT, SIGTRAP,
+                                    SIGSYS,    SIGXCPU, SIGXFSZ,   SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                                    SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR,  SIGIO};
+std::vector<int> ListFatalSignals() {
+  std::vector<int> Signals(std::begin(FatalStandardSignals), std::end(FatalStandardSignals));
+  for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; ++Signal) Signals.push_back(Signal);  // real-time: they end it too
+  return Signals;
+}
+const std::vector<int> FatalSignals = ListFatalSignals();
 struct sigaction PreviousActions[NSIG];
 
 void WriteAll(const char* Data, size_t Length) {
@@ -142,7 +156,9 @@ double MonotonicSeconds() { return RealClockNow() / 1e6; }
 
 class TerminalHost : public Host {
  public:
-  explicit TerminalHost(ColourDepth Depth) : Screen(Depth) { ReadSize(); }
+  TerminalHost(ColourDepth Depth, std::string TypedAhead) : Screen(Depth), EarlyInput(std::move(TypedAhead)) {
+    ReadSize();
+  }
 
   ~TerminalHost() override { Release(); }
 
@@ -244,6 +260,12 @@ class TerminalHost : public Host {
   // and the shift state; a held escape sequence that timed out becomes its keys.
   void Collect(bool Readable) {
     std::vector<TerminalKey> Keys;
+    if (!EarlyInput.empty()) {
+      // Keys typed while the terminal was asked about its modes.
+      Decoder.Feed(EarlyInput.data(), EarlyInput.size(), &Keys);
+      EarlyInput.clear();
+      HeldSince = MonotonicSeconds();
+    }
     if (Readable) {
       char Buffer[512];
       ssize_t Got = read(InputFd, Buffer, sizeof Buffer);
@@ -282,6 +304,7 @@ class TerminalHost : public Host {
   bool WasSounding = false;
   bool InputGone = false;
   bool Released = false;
+  std::string EarlyInput;  // typed before the first look at the input
 };
 
 }  // namespace
@@ -316,14 +339,22 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   RawModes.c_cc[VMIN] = 1;
   RawModes.c_cc[VTIME] = 0;
 
+  // How the cursor and the wrap were before, as far as the terminal tells
+  // (or its terminfo entry, for the wrap), so that they are given back so.
+  tcsetattr(InputFd, TCSADRAIN, &RawModes);
+  TerminalStartModes Before = QueryStartModes(InputFd, OutputFd, TerminfoAutoWrap(), ModeAnswerTimeoutMs);
+  tcsetattr(InputFd, TCSADRAIN, &SavedModes);
+
   // Alternate screen, cursor hidden, no automatic wrap, keypad-transmit mode
   // with application cursor keys, the kitty keyboard protocol pushed, the
   // screen cleared; and back in the opposite order.
   EnterLength = RestoreLength = 0;
   Append(EnterSequence, &EnterLength, sizeof EnterSequence,
          "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1h\x1b=\x1b[>" + std::to_string(KittyKeyboardFlags) + "u\x1b[0m\x1b[2J");
-  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence,
-         "\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l");
+  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>");
+  if (Before.AutoWrap) Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?7h");
+  if (Before.CursorShown) Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?25h");
+  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?1049l");
 
   for (int Signal : EndSignals) Install(Signal, OnEndSignal, &PreviousActions[Signal]);
   for (int Signal : FatalSignals) Install(Signal, OnFatalSignal, &PreviousActions[Signal]);
@@ -338,5 +369,5 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   SizeChanged = 0;
   Resumed = 0;
   TakeTerminal();
-  return std::make_unique<TerminalHost>(Depth);
+  return std::make_unique<TerminalHost>(Depth, std::move(Before.TypedAhead));
 }

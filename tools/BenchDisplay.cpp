@@ -32,7 +32,7 @@ double MedianMicroseconds(Work Do) {
 
 class BenchHost : public Host {
  public:
-  void Pump(bool) override {
+  void PollInput() override {
     // The program asks for a key for the first time: the main screen stands
     // complete. Measure, and end.
     std::vector<uint32_t> Pixels(GraphicsWidth * GraphicsHeight);
@@ -52,10 +52,11 @@ class BenchHost : public Host {
     std::printf("%.1f %.1f %.1f %.1f\n", Render, RenderFloor, Dump, DumpFloor);
     std::exit(0);
   }
-  uint32_t ReadTicks() override { return ++Ticks; }
-  HostTimeOfDay TimeOfDay() override { return {12, 0, 0, 0}; }
+  HostMicroseconds Now() override { return TimerMicroseconds(++Ticks); }
+  void WaitForInput(HostMicroseconds) override {}
+  void Present(const DisplayChanges&) override {}
   void Finish(int) override {}
-  uint32_t Ticks = 0;
+  uint64_t Ticks = 12 * 3600 * 18;  // about noon
 };
 
 }  // namespace

@@ -53,14 +53,15 @@ void DrawTitle() {
   constexpr int UpperLeft = 0xF4, UpperRight = 0xF5, LowerLeft = 0xF6, LowerRight = 0xF7;
   // The loop runs 23 times whatever the title's length, as the title box expects.
   for (int k = 1; k <= 23; ++k) {
-    const uint8_t* Glyph = &PrivateFont[16 * TitleText.Chars[k - 1]];
-    uint8_t Lines[16];
-    for (int j = 0; j < 16; ++j) Lines[j] = Glyph[j];  // the glyph may be one being rebuilt
-    for (int j = 0; j < 16; ++j) {
+    constexpr int HalfHeight = GlyphHeight / 2;  // each half of a glyph fills a cell, lines doubled
+    const uint8_t* Glyph = &PrivateFont[GlyphHeight * TitleText.Chars[k - 1]];
+    uint8_t Lines[GlyphHeight];
+    for (int j = 0; j < GlyphHeight; ++j) Lines[j] = Glyph[j];  // the glyph may be one being rebuilt
+    for (int j = 0; j < GlyphHeight; ++j) {
       uint8_t Left = WidenNibble(Lines[j] >> 4), Right = WidenNibble(Lines[j] & 15);
-      int Target = j < 8 ? 2 * j : 2 * (j - 8);
-      uint8_t* LeftGlyph = &PrivateFont[16 * (j < 8 ? UpperLeft : LowerLeft)];
-      uint8_t* RightGlyph = &PrivateFont[16 * (j < 8 ? UpperRight : LowerRight)];
+      int Target = j < HalfHeight ? 2 * j : 2 * (j - HalfHeight);
+      uint8_t* LeftGlyph = &PrivateFont[GlyphHeight * (j < HalfHeight ? UpperLeft : LowerLeft)];
+      uint8_t* RightGlyph = &PrivateFont[GlyphHeight * (j < HalfHeight ? UpperRight : LowerRight)];
       LeftGlyph[Target] = LeftGlyph[Target + 1] = Left;
       RightGlyph[Target] = RightGlyph[Target + 1] = Right;
     }
@@ -75,10 +76,11 @@ void DrawBox(int16_t Left, int16_t Top, int16_t Right, int16_t Bottom) {
               static_cast<uint8_t>(Bottom));
   // The strip: colour 0 over the three pixel lines above the box's top row.
   static const uint8_t Blank[3 * TextColumns] = {};
-  int First = std::max(Left - 1, 0), Last = std::min(Right + 1, TextColumns - 1), Line = std::max(16 * Top - 3, 0);
+  int First = std::max(Left - 1, 0), Last = std::min(Right + 1, TextColumns - 1),
+      Line = std::max(GlyphHeight * Top - 3, 0);
   long Offset = static_cast<long>(Line) * BytesPerLine + First;
-  if (First <= Last && Line < 16 * Top && Offset < PlaneBytes)
-    DisplayStoreBlock(static_cast<uint16_t>(Offset), Blank, Last - First + 1, 16 * Top - Line);
+  if (First <= Last && Line < GlyphHeight * Top && Offset < PlaneBytes)
+    DisplayStoreBlock(static_cast<uint16_t>(Offset), Blank, Last - First + 1, GlyphHeight * Top - Line);
   static const auto Horizontal = MakeText<1>("═"), Vertical = MakeText<1>("║");
   // The top and the bottom line each in one call, the same bytes as a call
   // for each of their cells.

@@ -32,7 +32,7 @@ void ClearWindow(uint8_t Colour, uint8_t Left, uint8_t Top, uint8_t Right, uint8
 void DrawGlyphs(uint8_t Column, uint8_t Row, TextSpan Text) {
   int Length = CutLength(Text);
   if (Length > TextColumns - Column) Length = TextColumns - Column;
-  long Offset = 16L * Row * BytesPerLine + Column;
+  long Offset = static_cast<long>(GlyphHeight) * Row * BytesPerLine + Column;
   if (Length <= 0 || Offset >= PlaneBytes) return;
   DisplayStoreGlyphs(static_cast<uint16_t>(Offset), PrivateFont, Text.Chars, Length);
 }

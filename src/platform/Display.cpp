@@ -8,81 +8,132 @@
 #include "platform/Font.h"
 
 DisplayState Display;
+DisplayChanges DisplayChanged = {true, 0, 0, {}, {}};
+
+bool DisplayChangesPending() { return DisplayChanged.Everything || DisplayChanged.FirstLine < DisplayChanged.EndLine; }
+
+void DisplayMark(int Line, int Column, int Count) {
+  int Lines = Display.Mode == GraphicsMode ? GraphicsHeight : Display.TextRows;
+  if (Line < 0 || Line >= Lines || Column >= TextColumns || Count <= 0) return;  // where nothing shows
+  int End = Column + Count < TextColumns ? Column + Count : TextColumns;
+  DisplayChanges& Changes = DisplayChanged;
+  if (Changes.First[Line] >= Changes.End[Line]) {
+    Changes.First[Line] = static_cast<uint8_t>(Column);
+    Changes.End[Line] = static_cast<uint8_t>(End);
+  } else {
+    if (Column < Changes.First[Line]) Changes.First[Line] = static_cast<uint8_t>(Column);
+    if (End > Changes.End[Line]) Changes.End[Line] = static_cast<uint8_t>(End);
+  }
+  if (Changes.FirstLine >= Changes.EndLine) {
+    Changes.FirstLine = Line;
+    Changes.EndLine = Line + 1;
+  } else {
+    if (Line < Changes.FirstLine) Changes.FirstLine = Line;
+    if (Line >= Changes.EndLine) Changes.EndLine = Line + 1;
+  }
+}
+
+void DisplayMarkEverything() { DisplayChanged.Everything = true; }
+
+void DisplayClearChanges() {
+  for (int Line = DisplayChanged.FirstLine; Line < DisplayChanged.EndLine; ++Line)
+    DisplayChanged.First[Line] = DisplayChanged.End[Line] = 0;
+  DisplayChanged.Everything = false;
+  DisplayChanged.FirstLine = DisplayChanged.EndLine = 0;
+}
 
 void DisplayStore(uint16_t Offset, uint8_t Value) {
-  for (auto& Plane : Display.Planes) Plane[Offset] = Value;
-  ++Display.Generation;
+  bool Same = true;
+  for (auto& Plane : Display.Planes) {
+    Same = Same && Plane[Offset] == Value;
+    Plane[Offset] = Value;
+  }
+  if (!Same && Display.Mode == GraphicsMode) DisplayMark(Offset / BytesPerLine, Offset % BytesPerLine);
 }
 
 namespace {
 
-// Runs of bytes within pixel lines (a few cells, a row, a screen), moved in
-// words of 16, 8, 4 or 2 bytes in line; the last word overlaps the one before
-// it rather than leaving bytes over. The word is chosen once for all the
-// lines of a block. Long runs go to the library.
+// Runs of bytes within pixel lines (a few cells, a row), moved in words of
+// 16, 8, 4 or 2 bytes in line; the last word overlaps the one before it rather
+// than leaving bytes over. The word is chosen once for all the lines of a
+// block. Each move tells whether it changed a byte, for the change marks.
 struct Bytes16 {
   uint64_t Low, High;
+  bool operator!=(const Bytes16& Other) const { return Low != Other.Low || High != Other.High; }
 };
 
 template <typename Word>
 struct Words {
-  static void Copy(uint8_t* To, const uint8_t* From, int Count) {
-    Word Part;
-    for (int i = 0; i + static_cast<int>(sizeof Part) < Count; i += sizeof Part) {
-      std::memcpy(&Part, From + i, sizeof Part);
-      std::memcpy(To + i, &Part, sizeof Part);
-    }
-    std::memcpy(&Part, From + Count - sizeof Part, sizeof Part);
-    std::memcpy(To + Count - sizeof Part, &Part, sizeof Part);
+  static bool Copy(uint8_t* To, const uint8_t* From, int Count) {
+    bool Changed = false;
+    auto Move = [&](int At) {
+      Word Old, New;
+      std::memcpy(&Old, To + At, sizeof Old);
+      std::memcpy(&New, From + At, sizeof New);
+      Changed = Changed || Old != New;
+      std::memcpy(To + At, &New, sizeof New);
+    };
+    for (int i = 0; i + static_cast<int>(sizeof(Word)) < Count; i += sizeof(Word)) Move(i);
+    Move(Count - static_cast<int>(sizeof(Word)));
+    return Changed;
   }
 };
 struct OneByte {
-  static void Copy(uint8_t* To, const uint8_t* From, int) { *To = *From; }
-};
-struct Library {
-  static void Copy(uint8_t* To, const uint8_t* From, int Count) { std::memcpy(To, From, static_cast<size_t>(Count)); }
+  static bool Copy(uint8_t* To, const uint8_t* From, int) {
+    bool Changed = *To != *From;
+    *To = *From;
+    return Changed;
+  }
 };
 
 // Lines runs of Width bytes, BytesPerLine apart in the plane at To, from
-// lines Step bytes apart at From (Step 0: the same bytes for every line).
+// lines Step bytes apart at From (Step 0: the same bytes for every line);
+// Changed[i] set for each line i whose bytes changed.
 template <typename Mover>
-void CopyLines(uint8_t* To, const uint8_t* From, int Width, int Lines, int Step) {
-  for (int Line = 0; Line < Lines; ++Line) Mover::Copy(To + Line * BytesPerLine, From + Line * Step, Width);
+void CopyLines(uint8_t* To, const uint8_t* From, int Width, int Lines, int Step, bool* Changed) {
+  for (int Line = 0; Line < Lines; ++Line)
+    if (Mover::Copy(To + Line * BytesPerLine, From + Line * Step, Width)) Changed[Line] = true;
 }
 
-void CopyBlock(uint8_t* To, const uint8_t* From, int Width, int Lines, int Step) {
-  if (Width > 256)
-    CopyLines<Library>(To, From, Width, Lines, Step);
-  else if (Width >= 16)
-    CopyLines<Words<Bytes16>>(To, From, Width, Lines, Step);
+void CopyBlock(uint8_t* To, const uint8_t* From, int Width, int Lines, int Step, bool* Changed) {
+  if (Width >= 16)
+    CopyLines<Words<Bytes16>>(To, From, Width, Lines, Step, Changed);
   else if (Width >= 8)
-    CopyLines<Words<uint64_t>>(To, From, Width, Lines, Step);
+    CopyLines<Words<uint64_t>>(To, From, Width, Lines, Step, Changed);
   else if (Width >= 4)
-    CopyLines<Words<uint32_t>>(To, From, Width, Lines, Step);
+    CopyLines<Words<uint32_t>>(To, From, Width, Lines, Step, Changed);
   else if (Width >= 2)
-    CopyLines<Words<uint16_t>>(To, From, Width, Lines, Step);
+    CopyLines<Words<uint16_t>>(To, From, Width, Lines, Step, Changed);
   else
-    CopyLines<OneByte>(To, From, Width, Lines, Step);
+    CopyLines<OneByte>(To, From, Width, Lines, Step, Changed);
 }
 
-// What a fill copies into each line of its plane.
-constexpr std::array<uint8_t, 256> Repeated(uint8_t Value) {
-  std::array<uint8_t, 256> Bytes{};
+// What a fill copies into each line of its plane: a line's worth of bytes.
+constexpr std::array<uint8_t, BytesPerLine> Repeated(uint8_t Value) {
+  std::array<uint8_t, BytesPerLine> Bytes{};
   for (uint8_t& Byte : Bytes) Byte = Value;
   return Bytes;
 }
-constexpr std::array<uint8_t, 256> SetBits = Repeated(0xFF), ClearBits = Repeated(0);
+constexpr std::array<uint8_t, BytesPerLine> SetBits = Repeated(0xFF), ClearBits = Repeated(0);
 
-void XorRun(uint8_t* To, const uint8_t* From, int Count) {
+// XORs Count bytes of From into To; whether any byte of From is set (and so
+// changed what it met).
+bool XorRun(uint8_t* To, const uint8_t* From, int Count) {
+  uint64_t Any = 0;
   int i = 0;
   for (; i + 8 <= Count; i += 8) {
     uint64_t A, B;
     std::memcpy(&A, To + i, 8);
     std::memcpy(&B, From + i, 8);
+    Any |= B;
     A ^= B;
     std::memcpy(To + i, &A, 8);
   }
-  for (; i < Count; ++i) To[i] ^= From[i];
+  for (; i < Count; ++i) {
+    Any |= From[i];
+    To[i] ^= From[i];
+  }
+  return Any != 0;
 }
 
 // Eight words of eight bytes turned over: byte k of word j becomes byte j of
@@ -106,20 +157,20 @@ void LayGlyphs(const uint8_t* Font, const uint8_t* Codes, int Count, uint8_t* Bl
     for (; k + 8 <= Count; k += 8)
       for (int Half = 0; Half < 2; ++Half) {
         uint64_t Words[8];
-        for (int i = 0; i < 8; ++i) std::memcpy(&Words[i], &Font[16 * Codes[k + i] + 8 * Half], 8);
+        for (int i = 0; i < 8; ++i) std::memcpy(&Words[i], &Font[GlyphHeight * Codes[k + i] + 8 * Half], 8);
         TurnWords(Words);
         for (int Line = 0; Line < 8; ++Line) std::memcpy(&Block[(8 * Half + Line) * Count + k], &Words[Line], 8);
       }
   }
   for (; k < Count; ++k)
-    for (int Line = 0; Line < 16; ++Line) Block[Line * Count + k] = Font[16 * Codes[k] + Line];
+    for (int Line = 0; Line < GlyphHeight; ++Line) Block[Line * Count + k] = Font[GlyphHeight * Codes[k] + Line];
 }
 
 }  // namespace
 
 void DisplayDrawBlock(int Offset, const uint8_t* Bits, int Width, int Lines, uint8_t Colour, bool Xor) {
   if (Width <= 0 || Lines <= 0 || Offset >= PlaneBytes) return;
-  if (!Bits && Width == BytesPerLine) Width *= Lines, Lines = 1;  // whole lines of a fill: one run
+  if (Width > BytesPerLine) Width = BytesPerLine;  // a line at most: blocks come from cells of one row
   if (Offset + (Lines - 1) * BytesPerLine + Width > PlaneBytes) {
     // The block runs past the planes' end: line by line, each cut there.
     for (int Line = 0; Line < Lines && Offset < PlaneBytes; ++Line, Offset += BytesPerLine)
@@ -127,23 +178,29 @@ void DisplayDrawBlock(int Offset, const uint8_t* Bits, int Width, int Lines, uin
                        Xor);
     return;
   }
+  if (Lines > GraphicsHeight) {  // more than a screen: a screen's lines at a time
+    DisplayDrawBlock(Offset, Bits, Width, GraphicsHeight, Colour, Xor);
+    DisplayDrawBlock(Offset + GraphicsHeight * BytesPerLine, Bits ? Bits + GraphicsHeight * Width : nullptr, Width,
+                     Lines - GraphicsHeight, Colour, Xor);
+    return;
+  }
+  bool Changed[GraphicsHeight] = {};
   for (int Plane = 0; Plane < 4; ++Plane) {
     bool On = (Colour >> Plane) & 1;
     uint8_t* To = &Display.Planes[Plane][Offset];
     if (Xor && Bits) {
       if (On)
-        for (int Line = 0; Line < Lines; ++Line) XorRun(To + Line * BytesPerLine, Bits + Line * Width, Width);
+        for (int Line = 0; Line < Lines; ++Line)
+          if (XorRun(To + Line * BytesPerLine, Bits + Line * Width, Width)) Changed[Line] = true;
     } else if (!On || !Bits) {
-      if (Width > 256) {
-        for (int Line = 0; Line < Lines; ++Line) std::memset(To + Line * BytesPerLine, On ? 0xFF : 0, Width);
-      } else {
-        CopyBlock(To, On ? SetBits.data() : ClearBits.data(), Width, Lines, 0);
-      }
+      CopyBlock(To, On ? SetBits.data() : ClearBits.data(), Width, Lines, 0, Changed);
     } else {
-      CopyBlock(To, Bits, Width, Lines, Width);
+      CopyBlock(To, Bits, Width, Lines, Width, Changed);
     }
   }
-  ++Display.Generation;
+  if (Display.Mode != GraphicsMode) return;
+  for (int Line = 0; Line < Lines; ++Line)
+    if (Changed[Line]) DisplayMark(Offset / BytesPerLine + Line, Offset % BytesPerLine, Width);
 }
 
 void DisplayStoreBlock(uint16_t Offset, const uint8_t* Bytes, int Width, int Lines) {
@@ -185,6 +242,31 @@ void DisplayPictureSize(const DisplayState& State, int* Width, int* Height) {
   *Height = State.Mode == GraphicsMode ? GraphicsHeight : 400;
 }
 
+void DisplayRender(const DisplayState& State, uint32_t* Pixels) {
+  int Width, Height;
+  DisplayPictureSize(State, &Width, &Height);
+  DisplayRenderArea(State, {0, 0, Width, Height}, Pixels);
+}
+
+PictureArea DisplayChangedArea(const DisplayState& State, const DisplayChanges& Changes) {
+  int Width, Height;
+  DisplayPictureSize(State, &Width, &Height);
+  if (Changes.Everything) return {0, 0, Width, Height};
+  PictureArea Area = {Width, Height, 0, 0};
+  // A line's height in pixels: 1 in mode 12h, a text row's cell height in text mode.
+  int LineHeight = State.Mode == GraphicsMode ? 1 : Height / (State.TextRows > 25 ? 50 : 25);
+  for (int Line = Changes.FirstLine; Line < Changes.EndLine; ++Line) {
+    if (Changes.First[Line] >= Changes.End[Line]) continue;
+    Area.Left = std::min(Area.Left, Changes.First[Line] * GlyphWidth);
+    Area.Right = std::max(Area.Right, Changes.End[Line] * GlyphWidth);
+    Area.Top = std::min(Area.Top, Line * LineHeight);
+    Area.Bottom = std::max(Area.Bottom, (Line + 1) * LineHeight);
+  }
+  Area.Bottom = std::min(Area.Bottom, Height);
+  if (Area.Left >= Area.Right || Area.Top >= Area.Bottom) return {0, 0, 0, 0};
+  return Area;
+}
+
 namespace {
 
 // Each byte value spread over eight bytes, bit 7 into the first: byte k of
@@ -205,32 +287,34 @@ const SpreadTable Spread;
 
 }  // namespace
 
-void DisplayRender(const DisplayState& State, uint32_t* Pixels) {
+void DisplayRenderArea(const DisplayState& State, PictureArea Area, uint32_t* Pixels) {
   uint32_t Colours[16];
   for (int i = 0; i < 16; ++i) Colours[i] = EgaToRgb(State.Palette[i] & 0x3F);
   if (State.Mode == GraphicsMode) {
-    for (int Offset = 0; Offset < GraphicsHeight * BytesPerLine; ++Offset) {
-      uint64_t Indices = Spread.Bytes[State.Planes[0][Offset]] | Spread.Bytes[State.Planes[1][Offset]] << 1 |
-                         Spread.Bytes[State.Planes[2][Offset]] << 2 | Spread.Bytes[State.Planes[3][Offset]] << 3;
-      uint32_t* Out = &Pixels[Offset * 8];
-      for (int Bit = 0; Bit < 8; ++Bit) Out[Bit] = Colours[(Indices >> (8 * Bit)) & 15];
-    }
+    // A byte of each plane at a time: the colour indices of its eight pixels
+    // at once, from four table lookups.
+    for (int Y = Area.Top; Y < Area.Bottom; ++Y)
+      for (int Byte = Area.Left / GlyphWidth; Byte * GlyphWidth < Area.Right; ++Byte) {
+        int Offset = Y * BytesPerLine + Byte;
+        uint64_t Indices = Spread.Bytes[State.Planes[0][Offset]] | Spread.Bytes[State.Planes[1][Offset]] << 1 |
+                           Spread.Bytes[State.Planes[2][Offset]] << 2 | Spread.Bytes[State.Planes[3][Offset]] << 3;
+        uint32_t* Out = &Pixels[Y * GraphicsWidth + Byte * GlyphWidth];
+        for (int Bit = 0; Bit < GlyphWidth; ++Bit) Out[Bit] = Colours[(Indices >> (8 * Bit)) & 15];
+      }
     return;
   }
   // Text mode: a 400-line picture; with 50 rows each cell is 8 lines high and
   // shows every other line of the 8x16 glyph.
   int Rows = State.TextRows > 25 ? 50 : 25;
   int CellHeight = 400 / Rows;
-  for (int Row = 0; Row < Rows; ++Row) {
-    for (int Column = 0; Column < TextColumns; ++Column) {
-      const uint8_t* Glyph = &BiosFontData[16 * State.Cells[Row][Column][0]];
+  for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
+    int Row = Y / CellHeight, Line = Y % CellHeight;
+    for (int X = Area.Left; X < Area.Right; ++X) {
+      int Column = X / GlyphWidth;
+      uint8_t Bits = BiosFontData[GlyphHeight * State.Cells[Row][Column][0] + Line * GlyphHeight / CellHeight];
       uint8_t Attribute = State.Cells[Row][Column][1];
-      uint32_t Fore = Colours[Attribute & 15], Back = Colours[(Attribute >> 4) & 7];
-      for (int Line = 0; Line < CellHeight; ++Line) {
-        uint8_t Bits = Glyph[Line * 16 / CellHeight];
-        uint32_t* Out = &Pixels[(Row * CellHeight + Line) * GraphicsWidth + Column * 8];
-        for (int Bit = 0; Bit < 8; ++Bit) Out[Bit] = Bits & (0x80 >> Bit) ? Fore : Back;
-      }
+      Pixels[Y * GraphicsWidth + X] =
+          Bits & (0x80 >> (X % 8)) ? Colours[Attribute & 15] : Colours[(Attribute >> 4) & 7];
     }
   }
 }

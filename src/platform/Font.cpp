@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/Display.h"
+
 namespace {
 
 // The font's glyphs by their 16 bytes: an open-addressed table of codes,
@@ -14,7 +16,7 @@ struct GlyphIndex {
   uint16_t Slots[IndexSlots];
 };
 
-int SlotOf(const uint8_t Lines[16]) {
+int SlotOf(const uint8_t Lines[GlyphHeight]) {
   uint64_t Upper, Lower;
   std::memcpy(&Upper, Lines, 8);
   std::memcpy(&Lower, Lines + 8, 8);
@@ -26,9 +28,10 @@ GlyphIndex BuildIndex() {
   GlyphIndex Index;
   for (uint16_t& Slot : Index.Slots) Slot = EmptySlot;
   for (int Code = 0; Code < 256; ++Code) {
-    const uint8_t* Glyph = &BiosFontData[16 * Code];
+    const uint8_t* Glyph = &BiosFontData[GlyphHeight * Code];
     int Slot = SlotOf(Glyph);
-    while (Index.Slots[Slot] != EmptySlot && std::memcmp(&BiosFontData[16 * Index.Slots[Slot]], Glyph, 16) != 0)
+    while (Index.Slots[Slot] != EmptySlot &&
+           std::memcmp(&BiosFontData[GlyphHeight * Index.Slots[Slot]], Glyph, GlyphHeight) != 0)
       Slot = (Slot + 1) % IndexSlots;
     if (Index.Slots[Slot] == EmptySlot) Index.Slots[Slot] = static_cast<uint16_t>(Code);
   }
@@ -37,9 +40,9 @@ GlyphIndex BuildIndex() {
 
 }  // namespace
 
-int FontMatch(const uint8_t Lines[16]) {
+int FontMatch(const uint8_t Lines[GlyphHeight]) {
   static const GlyphIndex Index = BuildIndex();
   for (int Slot = SlotOf(Lines); Index.Slots[Slot] != EmptySlot; Slot = (Slot + 1) % IndexSlots)
-    if (std::memcmp(&BiosFontData[16 * Index.Slots[Slot]], Lines, 16) == 0) return Index.Slots[Slot];
+    if (std::memcmp(&BiosFontData[GlyphHeight * Index.Slots[Slot]], Lines, GlyphHeight) == 0) return Index.Slots[Slot];
   return -1;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Host.h"
 #include "platform/ProgramStamp.h"
 
 // The stamp block: the marker, then the digest that the build step writes.
@@ -108,7 +109,7 @@ ProgramFileState CheckProgramFileAt(const char* const* Candidates, int Count) {
   return CheckLoaded(Program, ProgramStampBlock, Candidates, Count);
 }
 
-void AddProgramModule(const char* Path, const volatile unsigned char* StampBlock) {
+void PlatformAddModule(const char* Path, const volatile unsigned char* StampBlock) {
   Modules.push_back({Path, StampBlock, {}});
 }
 

@@ -20,7 +20,3 @@ ProgramFileState CheckProgramFileAt(const char* const* Candidates, int Count);
 // path it was started by; then each module added, in the same way: Altered
 // when any of them is. Called by start-up.
 ProgramFileState CheckProgramFile();
-
-// Adds a module of the program, opened from Path with its stamp block at
-// StampBlock, to what CheckProgramFile checks. Called by the host loader.
-void AddProgramModule(const char* Path, const volatile unsigned char* StampBlock);

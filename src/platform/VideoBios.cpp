@@ -7,6 +7,7 @@
 #include "platform/Font.h"
 #include "platform/Host.h"
 #include "platform/Machine.h"
+#include "platform/Pacing.h"
 
 namespace {
 
@@ -14,14 +15,25 @@ namespace {
 const uint8_t DefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                                     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
-constexpr int GraphicsRows = 30;  // rows of 16 lines in the 480 shown lines
+constexpr int GraphicsRows = GraphicsHeight / GlyphHeight;  // 30 rows of glyphs in the 480 shown lines
 
 int ScreenRows() { return Display.Mode == GraphicsMode ? GraphicsRows : Display.TextRows; }
+
+// One text-mode cell := Character, Attribute.
+void StoreCell(int Row, int Column, uint8_t Character, uint8_t Attribute) {
+  uint8_t* Cell = Display.Cells[Row][Column];
+  if (Cell[0] == Character && Cell[1] == Attribute) return;
+  Cell[0] = Character;
+  Cell[1] = Attribute;
+  DisplayMark(Row, Column);
+}
 
 }  // namespace
 
 void BiosSetMode(uint8_t Mode) {
-  if (ActiveHost) ActiveHost->VideoModeChanging();
+  // The old mode's last picture is shown before the switch, as a monitor
+  // shows it: a host keeps the last frame of every mode.
+  if (ActiveHost) PlatformPresent();
   Display.Mode = Mode == GraphicsMode ? GraphicsMode : TextMode;
   std::memset(Display.Planes, 0, sizeof Display.Planes);
   std::memcpy(Display.Palette, DefaultPalette, sizeof DefaultPalette);
@@ -33,7 +45,7 @@ void BiosSetMode(uint8_t Mode) {
       Cell[1] = 0x07;
     }
   Display.CursorColumn = Display.CursorRow = 0;
-  ++Display.Generation;
+  DisplayMarkEverything();
 }
 
 uint8_t BiosVideoMode() { return Display.Mode; }
@@ -56,9 +68,9 @@ uint8_t BiosReadCharacter() {
 }
 
 uint8_t DisplayGlyphCode(const DisplayState& State, int Column, int Row) {
-  uint8_t Lines[16];
-  for (int Line = 0; Line < 16; ++Line) {
-    int Offset = (Row * 16 + Line) * BytesPerLine + Column;
+  uint8_t Lines[GlyphHeight];
+  for (int Line = 0; Line < GlyphHeight; ++Line) {
+    int Offset = (Row * GlyphHeight + Line) * BytesPerLine + Column;
     if (Offset >= PlaneBytes) return 0;
     Lines[Line] = State.Planes[0][Offset] | State.Planes[1][Offset] | State.Planes[2][Offset] | State.Planes[3][Offset];
   }
@@ -70,44 +82,38 @@ void BiosClearWindow(uint8_t Colour, uint8_t Left, uint8_t Top, uint8_t Right, u
   int LastColumn = Right < TextColumns ? Right : TextColumns - 1;
   int LastRow = Bottom < ScreenRows() ? Bottom : ScreenRows() - 1;
   int Width = LastColumn - Left + 1;
-  if (Width > 0 && Top <= LastRow) {
-    if (Display.Mode == GraphicsMode) {
-      DisplayDrawBlock(16 * Top * BytesPerLine + Left, nullptr, Width, 16 * (LastRow - Top + 1), Colour & 15, false);
-    } else {
-      for (int Row = Top; Row <= LastRow; ++Row)
-        for (int Column = Left; Column <= LastColumn; ++Column) {
-          Display.Cells[Row][Column][0] = ' ';
-          Display.Cells[Row][Column][1] = Colour;
-        }
-    }
+  if (Width <= 0 || Top > LastRow) return;
+  if (Display.Mode == GraphicsMode) {
+    // Each plane's bytes all set or all clear, a pixel line of the window at a time.
+    DisplayDrawBlock(Top * GlyphHeight * BytesPerLine + Left, nullptr, Width, GlyphHeight * (LastRow - Top + 1),
+                     Colour & 15, false);
+    return;
   }
-  ++Display.Generation;
+  for (int Row = Top; Row <= LastRow; ++Row)
+    for (int Column = Left; Column <= LastColumn; ++Column) StoreCell(Row, Column, ' ', Colour);
 }
 
 void BiosWriteString(const uint8_t* Text, int Length, uint8_t Column, uint8_t Row, uint8_t Attribute) {
   int Count = std::min(Length, TextColumns - Column);  // characters past the row's end are dropped
   if (Count > 0 && Display.Mode == GraphicsMode) {
-    // The glyphs side by side, line after line, then drawn as one block.
-    DisplayDrawGlyphs(Row * 16 * BytesPerLine + Column, BiosFontData, Text, Count, Attribute & 15, Attribute & 0x80);
+    DisplayDrawGlyphs(Row * GlyphHeight * BytesPerLine + Column, BiosFontData, Text, Count, Attribute & 15,
+                      Attribute & 0x80);
   } else if (Count > 0 && Row < Display.TextRows) {
-    for (int i = 0; i < Count; ++i) {
-      Display.Cells[Row][Column + i][0] = Text[i];
-      Display.Cells[Row][Column + i][1] = Attribute;
-    }
+    for (int i = 0; i < Count; ++i) StoreCell(Row, Column + i, Text[i], Attribute);
   }
   Display.CursorColumn = static_cast<uint8_t>(Column + (Length > 0 ? Length : 0));
   Display.CursorRow = Row;
-  ++Display.Generation;
 }
 
 void BiosSetPaletteRegister(uint8_t Register, uint8_t Value) {
-  Display.Palette[Register & 15] = Value & 0x3F;
-  ++Display.Generation;
+  uint8_t& Entry = Display.Palette[Register & 15];
+  if (Entry != (Value & 0x3F)) DisplayMarkEverything();
+  Entry = Value & 0x3F;
 }
 
 void BiosSetBorder(uint8_t Value) {
+  if (Display.Border != (Value & 0x3F)) DisplayMarkEverything();
   Display.Border = Value & 0x3F;
-  ++Display.Generation;
 }
 
 const uint8_t* BiosFontInformation(uint8_t* RowsMinusOne) {
@@ -118,7 +124,7 @@ const uint8_t* BiosFontInformation(uint8_t* RowsMinusOne) {
 void BiosLoadRomFont(uint8_t Subfunction) {
   if (Display.Mode == GraphicsMode) return;
   Display.TextRows = Subfunction == 0x12 ? 50 : 25;
-  ++Display.Generation;
+  DisplayMarkEverything();
 }
 
 uint8_t BiosDisplayCombination() { return Machine.DisplayCode; }

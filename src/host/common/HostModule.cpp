@@ -6,7 +6,6 @@
 
 #include <climits>
 
-#include "platform/ProgramFile.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ const HostModule* OpenHostModule(const char* Name, std::string* Error) {
     void* Module = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
     const auto* Entry = Module ? static_cast<const HostModule*>(dlsym(Module, HostModuleSymbol)) : nullptr;
     if (Entry) {
-      AddProgramModule(Path.c_str(), Entry->StampBlock);
+      PlatformAddModule(Path.c_str(), Entry->StampBlock);
       return Entry;
     }
     Reason = Module ? Path + " is no host module" : dlerror();

@@ -28,9 +28,8 @@ constexpr const char* HostModuleSymbol = "MeridoxHostModule";
 const HostModule* OpenHostModule(const char* Name, std::string* Error);
 
 // Defines a host module's entry for the host that Create opens, with the
-// module's own stamp block. Used once in each module.
-#define MERIDOX_HOST_MODULE(Create)                                                        \
-  extern "C" const volatile unsigned char MeridoxModuleStamp[StampBlockBytes];             \
-  const volatile unsigned char MeridoxModuleStamp[StampBlockBytes] = MERIDOX_STAMP_MARKER; \
-  extern "C" const HostModule MeridoxHostModule;                                           \
+// module's own stamp block (MeridoxModuleStamp, of the platform's module
+// file). Used once in each module.
+#define MERIDOX_HOST_MODULE(Create)              \
+  extern "C" const HostModule MeridoxHostModule; \
   const HostModule MeridoxHostModule = {Create, MeridoxModuleStamp}

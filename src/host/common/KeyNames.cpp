@@ -10,7 +10,7 @@
 
 #include "host/common/Excerpt.h"
 #include "host/common/KeyFile.h"
-#include "platform/Timer.h"
+#include "platform/Host.h"
 
 namespace {
 
@@ -38,17 +38,48 @@ struct NamedKey {
   uint16_t Key;
 };
 const NamedKey NamedKeys[] = {
-    {"enter", 0x1C0D}, {"esc", 0x011B}, {"tab", 0x0F09}, {"backspace", 0x0E08}, {"space", 0x3920},
+    {"enter", KeystrokeEnter},
+    {"esc", KeystrokeEscape},
+    {"tab", KeystrokeTab},
+    {"backspace", KeystrokeBackspace},
+    {"space", KeystrokeSpace},
     // The separate grey keys of the enhanced keyboard: character E0h.
-    {"ins", 0x52E0}, {"del", 0x53E0}, {"home", 0x47E0}, {"end", 0x4FE0}, {"pgup", 0x49E0},
-    {"pgdn", 0x51E0}, {"up", 0x48E0}, {"down", 0x50E0}, {"left", 0x4BE0}, {"right", 0x4DE0},
-    {"ctrl-ins", 0x92E0}, {"ctrl-kp-ins", 0x9200},
+    {"ins", 0x52E0},
+    {"del", 0x53E0},
+    {"home", 0x47E0},
+    {"end", 0x4FE0},
+    {"pgup", 0x49E0},
+    {"pgdn", 0x51E0},
+    {"up", 0x48E0},
+    {"down", 0x50E0},
+    {"left", 0x4BE0},
+    {"right", 0x4DE0},
+    {"ctrl-ins", 0x92E0},
+    {"ctrl-kp-ins", 0x9200},
     // The keypad's keys with Num Lock off: character 00h.
-    {"kp-ins", 0x5200}, {"kp-del", 0x5300}, {"kp-home", 0x4700}, {"kp-end", 0x4F00},
-    {"kp-pgup", 0x4900}, {"kp-pgdn", 0x5100}, {"kp-up", 0x4800}, {"kp-down", 0x5000},
-    {"kp-left", 0x4B00}, {"kp-right", 0x4D00}, {"kp-enter", 0xE00D},
-    {"f1", 0x3B00}, {"f2", 0x3C00}, {"f3", 0x3D00}, {"f4", 0x3E00}, {"f5", 0x3F00}, {"f6", 0x4000},
-    {"f7", 0x4100}, {"f8", 0x4200}, {"f9", 0x4300}, {"f10", 0x4400}, {"f11", 0x8500}, {"f12", 0x8600},
+    {"kp-ins", 0x5200},
+    {"kp-del", 0x5300},
+    {"kp-home", 0x4700},
+    {"kp-end", 0x4F00},
+    {"kp-pgup", 0x4900},
+    {"kp-pgdn", 0x5100},
+    {"kp-up", 0x4800},
+    {"kp-down", 0x5000},
+    {"kp-left", 0x4B00},
+    {"kp-right", 0x4D00},
+    {"kp-enter", 0xE00D},
+    {"f1", 0x3B00},
+    {"f2", 0x3C00},
+    {"f3", 0x3D00},
+    {"f4", 0x3E00},
+    {"f5", 0x3F00},
+    {"f6", 0x4000},
+    {"f7", 0x4100},
+    {"f8", 0x4200},
+    {"f9", 0x4300},
+    {"f10", 0x4400},
+    {"f11", 0x8500},
+    {"f12", 0x8600},
 };
 
 struct HeldKey {
@@ -56,8 +87,11 @@ struct HeldKey {
   uint16_t Shift;  // high byte: keys held; low byte: shift flags
 };
 const HeldKey HeldKeys[] = {
-    {"rshift", 0x0001}, {"lshift", 0x0002}, {"rctrl", 0x0404}, {"lctrl", 0x0104}, {"ralt", 0x0808},
-    {"lalt", 0x0208},   {"scrolllock", 0x1000}, {"numlock", 0x2000}, {"capslock", 0x4000}, {"sysrq", 0x8000},
+    {"rshift", ShiftRightShift},          {"lshift", ShiftLeftShift},
+    {"rctrl", HeldRightCtrl | ShiftCtrl}, {"lctrl", HeldLeftCtrl | ShiftCtrl},
+    {"ralt", HeldRightAlt | ShiftAlt},    {"lalt", HeldLeftAlt | ShiftAlt},
+    {"scrolllock", HeldScrollLock},       {"numlock", HeldNumLock},
+    {"capslock", HeldCapsLock},           {"sysrq", HeldSysRq},
 };
 
 uint8_t ScanOfLetter(char Letter) {
@@ -210,9 +244,10 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
       At = Close + 1;
       return Got;
     }
+    int32_t Decoded = 0;
     if (Character >= 0x80 && !Whole(At + 4 <= Pending.size())) continue;
-    if (Character == 0xC2 && At + 1 < Pending.size() && static_cast<unsigned char>(Pending[At + 1]) == 0xB5) {
-      *Event = {ScriptEvent::Press, UsKeystroke(0xE6)};  // µ
+    if (Character >= 0x80 && Utf8Decode(Pending.data(), Pending.size(), At, &Decoded) == 2 && Decoded == 0xB5) {
+      *Event = {ScriptEvent::Press, UsKeystroke(0xE6)};  // µ, the one character beyond ASCII with a key
       At += 2;
       return Got;
     }

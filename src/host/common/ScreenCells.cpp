@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/Font.h"
+#include "platform/Host.h"
 
 int ScreenRows(const DisplayState& State) {
-  return State.Mode == GraphicsMode ? GraphicsHeight / 16 : (State.TextRows > 25 ? 50 : 25);
+  return State.Mode == GraphicsMode ? GraphicsHeight / GlyphHeight : (State.TextRows > 25 ? 50 : 25);
 }
 
 namespace {
@@ -20,7 +20,7 @@ CellPlanes LoadCell(const DisplayState& State, int Column, int Row) {
   for (int Plane = 0; Plane < 4; ++Plane)
     for (int Half = 0; Half < 2; ++Half) {
       uint64_t Word = 0;
-      const uint8_t* At = &State.Planes[Plane][(Row * 16 + Half * 8) * BytesPerLine + Column];
+      const uint8_t* At = &State.Planes[Plane][(Row * GlyphHeight + Half * 8) * BytesPerLine + Column];
       for (int Line = 0; Line < 8; ++Line) Word |= static_cast<uint64_t>(At[Line * BytesPerLine]) << (8 * Line);
       Cell.Words[Plane][Half] = Word;
     }
@@ -83,6 +83,13 @@ void CountColours(const CellPlanes& Cell, int Count[16]) {
 
 }  // namespace
 
+void ReadCellPixels(const DisplayState& State, int Column, int Row, CellPixels Pixels) {
+  CellPlanes Cell = LoadCell(State, Column, Row);
+  for (int Line = 0; Line < GlyphHeight; ++Line)
+    for (int X = 0; X < GlyphWidth; ++X)
+      Pixels[Line][X] = static_cast<uint8_t>(ColourAt(Cell, Line / 8, 8 * (Line % 8) + 7 - X));
+}
+
 ScreenCell ReadScreenCell(const DisplayState& State, int Column, int Row) {
   if (State.Mode != GraphicsMode) {
     uint8_t Attribute = State.Cells[Row][Column][1];
@@ -99,8 +106,9 @@ ScreenCell ReadScreenCell(const DisplayState& State, int Column, int Row) {
   auto Match = [&](int Background) {
     uint64_t Mask[2];
     PixelsOf(Cell, Background, Mask);
-    uint8_t Lines[16];
-    for (int Line = 0; Line < 16; ++Line) Lines[Line] = static_cast<uint8_t>(~Mask[Line / 8] >> (8 * (Line % 8)));
+    uint8_t Lines[GlyphHeight];
+    for (int Line = 0; Line < GlyphHeight; ++Line)
+      Lines[Line] = static_cast<uint8_t>(~Mask[Line / 8] >> (8 * (Line % 8)));
     return FontMatch(Lines);
   };
   auto Found = [&](int Code, int Background) {
@@ -124,20 +132,7 @@ ScreenCell ReadScreenCell(const DisplayState& State, int Column, int Row) {
   return {-1, Foreground, Background};
 }
 
-std::string Utf8Of(char32_t Character) {
-  std::string Out;
-  if (Character < 0x80) {
-    Out += static_cast<char>(Character);
-  } else if (Character < 0x800) {
-    Out += static_cast<char>(0xC0 | (Character >> 6));
-    Out += static_cast<char>(0x80 | (Character & 0x3F));
-  } else {
-    Out += static_cast<char>(0xE0 | (Character >> 12));
-    Out += static_cast<char>(0x80 | ((Character >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Character & 0x3F));
-  }
-  return Out;
-}
+std::string Utf8Of(char32_t Character) { return Utf8Encode(Character); }
 
 std::string CellUtf8(const ScreenCell& Cell) {
   if (Cell.Code < 0) return Utf8Of(0xFFFD);

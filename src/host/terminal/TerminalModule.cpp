@@ -2,6 +2,5 @@
 // terminfo loads with it.
 #include "host/common/HostModule.h"
 #include "host/terminal/TerminalHost.h"
-#include "platform/ProgramStamp.h"
 
 MERIDOX_HOST_MODULE(CreateTerminalHost);

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Display.h"
+#include "host/common/ScreenCells.h"
+#include "platform/Host.h"
 
 // How many colours the terminal shows.
 enum class ColourDepth {
@@ -51,7 +52,7 @@ struct BlockChoice {
 // colours, comes closest to the 8 x 16 Pixels (colour indices, line by line),
 // the difference measured in Rgb (the palette's sixteen colours). Used for
 // cells that hold no glyph of the font, like the double-size title's quarters.
-BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]);
+BlockChoice ClosestBlock(const CellPixels Pixels, const uint32_t Rgb[16]);
 
 // What the terminal shows in one cell, in palette indices.
 struct TerminalCell {
@@ -68,7 +69,8 @@ struct TerminalCell {
 TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row);
 
 // Keeps what the terminal shows and produces the output that updates it,
-// rewriting only the cells that changed. The grid is centred in the terminal,
+// rewriting only the cells that the platform marked changed and that show
+// something else now. The grid is centred in the terminal,
 // the margins in the border colour; a terminal too small for the grid gets a
 // short notice instead. Owned by the terminal host.
 class TerminalScreen {
@@ -86,8 +88,9 @@ class TerminalScreen {
   }
 
   // The output (escape sequences and text) that brings the terminal to the
-  // display's picture, or an empty string when it already shows it.
-  std::string Update(const DisplayState& State);
+  // display's picture, given what changed since the last update; an empty
+  // string when it already shows it.
+  std::string Update(const DisplayState& State, const DisplayChanges& Changes);
 
   // The colour depth in use.
   ColourDepth Colours() const { return Depth; }
@@ -100,25 +103,22 @@ class TerminalScreen {
     bool Underline = false;
     bool Valid = false;
   };
-  // Marks the cells whose picture changed since the last update (all of
-  // them when Everything), recognises them again and keeps the picture.
-  void FindChanges(const DisplayState& State, int Rows, bool Everything);
+  // Marks the cells that Changes cover (all of them when Everything) and
+  // recognises them again.
+  void FindChanges(const DisplayState& State, const DisplayChanges& Changes, int Rows, bool Everything);
 
   // Appends the SGR that selects the colours and underline, where changed.
   void Select(std::string* Out, uint32_t Foreground, uint32_t Background, bool Underline);
 
   ColourDepth Depth;
   int TerminalColumns = 0, TerminalRows = 0;
-  bool Full = true;          // redraw everything next time
-  bool NoticeShown = false;  // the too-small notice is on the terminal
-  int GridRows = 0;          // rows of the grid as last drawn
-  uint8_t LastMode = 0xFF;
-  uint8_t LastPalette[16] = {};
-  uint8_t LastBorder = 0;
+  bool Full = true;                   // redraw everything next time
+  bool NoticeShown = false;           // the too-small notice is on the terminal
+  int GridRows = 0;                   // rows of the grid as last drawn
+  uint8_t LastBorder = 0;             // the margins' colour as drawn
   std::vector<Shown> Cells;           // TextColumns x GridRows
-  std::vector<TerminalCell> Content;  // each cell as last recognised
-  std::vector<uint8_t> Changed;       // the cells recognised again in this update (0 or 1)
-  std::vector<uint8_t> Picture;       // the display memory (or text cells) as last recognised
+  std::vector<TerminalCell> Content;  // the cells recognised in this update
+  std::vector<uint8_t> Changed;       // which they are (0 or 1)
   // The terminal's current attributes as last selected.
   bool AttributesKnown = false;
   uint32_t CurrentForeground = 0, CurrentBackground = 0;

@@ -2,6 +2,5 @@
 // the desktop's libraries load with it.
 #include "host/common/HostModule.h"
 #include "host/window/WindowHost.h"
-#include "platform/ProgramStamp.h"
 
 MERIDOX_HOST_MODULE(CreateWindowHost);

@@ -178,6 +178,14 @@ TEST(TerminalScreenTest, CellsShowTheirGlyphTheCursorsUnderlineOrABlock) {
   }
 }
 
+// The terminal screen brought up to date as the host does it: with the
+// changes the platform marked, which are then cleared.
+std::string Shown(TerminalScreen& Screen) {
+  std::string Out = Screen.Update(Display, DisplayChanged);
+  DisplayClearChanges();
+  return Out;
+}
+
 int Count(const std::string& Text, const std::string& Part) {
   int Found = 0;
   for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++Found;
@@ -189,18 +197,18 @@ TEST(TerminalScreenTest, OnlyChangedCellsAreRewritten) {
   ClearWindow(0, 0, 0, 79, 29);
   TerminalScreen Screen(ColourDepth::Direct);
   Screen.SetSize(80, 30);
-  std::string First = Screen.Update(Display);
+  std::string First = Shown(Screen);
   EXPECT_EQ(Count(First, "\x1b[2J"), 1) << "the first frame clears and draws everything";
   EXPECT_EQ(Count(First, " "), 80 * 30);
-  EXPECT_EQ(Screen.Update(Display), "") << "nothing changed";
+  EXPECT_EQ(Shown(Screen), "") << "nothing changed";
   DrawGlyphs(10, 5, MakeText<1>("A"));
-  EXPECT_EQ(Screen.Update(Display), "\x1b[6;11H\x1b[38;2;255;255;255mA");
+  EXPECT_EQ(Shown(Screen), "\x1b[6;11H\x1b[38;2;255;255;255mA");
   DrawGlyphs(40, 7, MakeText<3>("BCD"));
-  EXPECT_EQ(Screen.Update(Display), "\x1b[8;41HBCD") << "one move for a run of cells, colours kept";
+  EXPECT_EQ(Shown(Screen), "\x1b[8;41HBCD") << "one move for a run of cells, colours kept";
   ClearWindow(0, 10, 5, 10, 5);
-  EXPECT_EQ(Screen.Update(Display), "\x1b[6;11H ") << "a blank keeps the foreground it does not show";
+  EXPECT_EQ(Shown(Screen), "\x1b[6;11H ") << "a blank keeps the foreground it does not show";
   Screen.Invalidate();
-  EXPECT_EQ(Count(Screen.Update(Display), "\x1b[2J"), 1);
+  EXPECT_EQ(Count(Shown(Screen), "\x1b[2J"), 1);
 }
 
 TEST(TerminalScreenTest, ColourDepthDecidesTheSgrOfEachCell) {
@@ -217,9 +225,9 @@ TEST(TerminalScreenTest, ColourDepthDecidesTheSgrOfEachCell) {
     ClearWindow(0, 0, 0, 79, 29);
     TerminalScreen Screen(Case.Depth);
     Screen.SetSize(80, 30);
-    Screen.Update(Display);
+    Shown(Screen);
     DrawGlyphs(0, 0, MakeText<1>("A"));
-    EXPECT_EQ(Screen.Update(Display), std::string("\x1b[1;1H") + Case.Selection);
+    EXPECT_EQ(Shown(Screen), std::string("\x1b[1;1H") + Case.Selection);
   }
 }
 
@@ -229,29 +237,29 @@ TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
   BiosSetBorder(0x01);
   TerminalScreen Screen(ColourDepth::Direct);
   Screen.SetSize(100, 41);
-  std::string Centred = Screen.Update(Display);
+  std::string Centred = Shown(Screen);
   EXPECT_EQ(Centred.rfind("\x1b[0;38;2;0;0;0;48;2;0;0;170m\x1b[2J", 0), 0u) << "margins in the border colour";
   EXPECT_NE(Centred.find("\x1b[6;11H"), std::string::npos) << "cell (0, 0) at row 6, column 11";
   EXPECT_EQ(Centred.find("\x1b[1;1H"), std::string::npos);
 
   Screen.SetSize(79, 30);
-  std::string Notice = Screen.Update(Display);
+  std::string Notice = Shown(Screen);
   EXPECT_NE(Notice.find("at least 80 x 30 cells: please make the terminal larger."), std::string::npos) << Notice;
-  EXPECT_EQ(Screen.Update(Display), "") << "the notice is written once";
+  EXPECT_EQ(Shown(Screen), "") << "the notice is written once";
   Screen.SetSize(20, 29);
-  EXPECT_EQ(Screen.Update(Display),
+  EXPECT_EQ(Shown(Screen),
             "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at\x1b[2;1Hleast 80 x 30 cells:\x1b[3;1Hplease make "
             "the\x1b[4;1Hterminal larger.")
       << "wrapped to a narrow terminal";
   Screen.SetSize(80, 30);
-  std::string Again = Screen.Update(Display);
+  std::string Again = Shown(Screen);
   EXPECT_EQ(Count(Again, "\x1b[2J"), 1) << "large enough again: everything is drawn";
   EXPECT_EQ(Count(Again, " "), 80 * 30);
 
   // Text mode has 25 rows, which fit where 30 do not.
   BiosSetMode(0x03);
   Screen.SetSize(80, 25);
-  EXPECT_EQ(Screen.Update(Display).find("at least"), std::string::npos);
+  EXPECT_EQ(Shown(Screen).find("at least"), std::string::npos);
 }
 
 }  // namespace

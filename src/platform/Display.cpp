@@ -65,17 +65,21 @@ struct Bytes16 {
 template <typename Word>
 struct Words {
   static bool Copy(uint8_t* To, const uint8_t* From, int Count) {
-    bool Changed = false;
-    auto Move = [&](int At) {
+    // Compared first, then written: no load of what a store just wrote (the
+    // last word overlaps), and an unchanged run is left alone.
+    int Last = Count - static_cast<int>(sizeof(Word));
+    auto Differs = [&](int At) {
       Word Old, New;
       std::memcpy(&Old, To + At, sizeof Old);
       std::memcpy(&New, From + At, sizeof New);
-      Changed = Changed || Old != New;
-      std::memcpy(To + At, &New, sizeof New);
+      return Old != New;
     };
-    for (int i = 0; i + static_cast<int>(sizeof(Word)) < Count; i += sizeof(Word)) Move(i);
-    Move(Count - static_cast<int>(sizeof(Word)));
-    return Changed;
+    bool Changed = Differs(Last);
+    for (int i = 0; i < Last && !Changed; i += sizeof(Word)) Changed = Differs(i);
+    if (!Changed) return false;
+    for (int i = 0; i < Last; i += sizeof(Word)) std::memcpy(To + i, From + i, sizeof(Word));
+    std::memcpy(To + Last, From + Last, sizeof(Word));
+    return true;
   }
 };
 struct OneByte {
@@ -88,14 +92,16 @@ struct OneByte {
 
 // Lines runs of Width bytes, BytesPerLine apart in the plane at To, from
 // lines Step bytes apart at From (Step 0: the same bytes for every line);
-// Changed[i] set for each line i whose bytes changed.
+// Line i's bit set in Changed (bit i % 64 of word i / 64) for each line
+// whose bytes changed.
 template <typename Mover>
-void CopyLines(uint8_t* To, const uint8_t* From, int Width, int Lines, int Step, bool* Changed) {
+void CopyLines(uint8_t* To, const uint8_t* From, int Width, int Lines, int Step, uint64_t* Changed) {
   for (int Line = 0; Line < Lines; ++Line)
-    if (Mover::Copy(To + Line * BytesPerLine, From + Line * Step, Width)) Changed[Line] = true;
+    if (Mover::Copy(To + Line * BytesPerLine, From + Line * Step, Width))
+      Changed[Line / 64] |= uint64_t{1} << (Line % 64);
 }
 
-void CopyBlock(uint8_t* To, const uint8_t* From, int Width, int Lines, int Step, bool* Changed) {
+void CopyBlock(uint8_t* To, const uint8_t* From, int Width, int Lines, int Step, uint64_t* Changed) {
   if (Width >= 16)
     CopyLines<Words<Bytes16>>(To, From, Width, Lines, Step, Changed);
   else if (Width >= 8)
@@ -184,14 +190,16 @@ void DisplayDrawBlock(int Offset, const uint8_t* Bits, int Width, int Lines, uin
                      Lines - GraphicsHeight, Colour, Xor);
     return;
   }
-  bool Changed[GraphicsHeight] = {};
+  uint64_t Changed[(GraphicsHeight + 63) / 64];  // a bit a line
+  for (int Word = 0; Word < (Lines + 63) / 64; ++Word) Changed[Word] = 0;
   for (int Plane = 0; Plane < 4; ++Plane) {
     bool On = (Colour >> Plane) & 1;
     uint8_t* To = &Display.Planes[Plane][Offset];
     if (Xor && Bits) {
       if (On)
         for (int Line = 0; Line < Lines; ++Line)
-          if (XorRun(To + Line * BytesPerLine, Bits + Line * Width, Width)) Changed[Line] = true;
+          if (XorRun(To + Line * BytesPerLine, Bits + Line * Width, Width))
+            Changed[Line / 64] |= uint64_t{1} << (Line % 64);
     } else if (!On || !Bits) {
       CopyBlock(To, On ? SetBits.data() : ClearBits.data(), Width, Lines, 0, Changed);
     } else {
@@ -199,8 +207,29 @@ void DisplayDrawBlock(int Offset, const uint8_t* Bits, int Width, int Lines, uin
     }
   }
   if (Display.Mode != GraphicsMode) return;
-  for (int Line = 0; Line < Lines; ++Line)
-    if (Changed[Line]) DisplayMark(Offset / BytesPerLine + Line, Offset % BytesPerLine, Width);
+  // The changed lines' spans, and the lines' range once for the block.
+  int FirstLine = Offset / BytesPerLine, Column = Offset % BytesPerLine, End = std::min(Column + Width, TextColumns);
+  int Shown = std::min(Lines, GraphicsHeight - FirstLine), Marked = -1, LastMarked = -1;
+  DisplayChanges& Changes = DisplayChanged;
+  for (int Line = 0; Line < Shown; ++Line) {
+    if (!(Changed[Line / 64] >> (Line % 64) & 1)) continue;
+    int At = FirstLine + Line;
+    if (Changes.First[At] >= Changes.End[At]) {
+      Changes.First[At] = static_cast<uint8_t>(Column);
+      Changes.End[At] = static_cast<uint8_t>(End);
+    } else {
+      Changes.First[At] = std::min<uint8_t>(Changes.First[At], static_cast<uint8_t>(Column));
+      Changes.End[At] = std::max<uint8_t>(Changes.End[At], static_cast<uint8_t>(End));
+    }
+    if (Marked < 0) Marked = At;
+    LastMarked = At;
+  }
+  if (Marked >= 0) {
+    // The first and the last line stand for the range between (DisplayMark widens it).
+    int FirstSpan = Changes.First[Marked], LastSpan = Changes.First[LastMarked];
+    DisplayMark(Marked, FirstSpan, Changes.End[Marked] - FirstSpan);
+    DisplayMark(LastMarked, LastSpan, Changes.End[LastMarked] - LastSpan);
+  }
 }
 
 void DisplayStoreBlock(uint16_t Offset, const uint8_t* Bytes, int Width, int Lines) {

@@ -25,7 +25,8 @@ const char* const Usage =
     "  --keys KEYS            run without a screen: type KEYS, then dump the screen\n"
     "  --keys-file FILE       the same, with the keys read from FILE\n"
     "\n"
-    "Window:   --scale N, --fullscreen\n"
+    "Window:   --scale N, --fullscreen; Alt-Enter switches full screen on and off,\n"
+    "          Ctrl-Shift-V types the clipboard's text\n"
     "Terminal: --colours 24|256|16; Ctrl-F then 1-9, 0, -, = types F1-F12\n"
     "\n"
     "Script host (with --keys):\n"
@@ -46,7 +47,14 @@ const char* const Usage =
     "N ticks without a key, and << for '<'.\n"
     "\n"
     "  --help                 show this help\n"
-    "  --version              show the version\n";
+    "  --version              show the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0      the program ended by Alt-X, a signal or the window's close\n"
+    "  1      the program file is altered, or a dump of the script host failed\n"
+    "  2      DOS older than 4.0, a bad command line, or no window or terminal\n"
+    "  3      no VGA colour display\n"
+    "  other  a run-time error, by its number (101 disk write, 200 division by 0)\n";
 
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "meridox: %s\nTry 'meridox --help' for more information.\n", Message.c_str());

@@ -16,6 +16,8 @@
 //                                        answering whoever pastes; prints "ready"
 //   xprobe resize TITLE WIDTH HEIGHT     resizes the window at the top left, as a
 //                                        person would by dragging
+//   xprobe minimum TITLE                 the smallest size the window asks for
+//   xprobe icon TITLE FILE.ppm           the window's (first) icon as a binary PPM
 //   xprobe latency TITLE COUNT [--band TOP BOTTOM] KEY...
 //                                        milliseconds from a key press to the
 //                                        first changed frame, COUNT times, the
@@ -310,7 +312,7 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xprobe wait|keys|capture|close|resize|clipboard|latency TITLE ...\n");
+    std::fprintf(stderr, "usage: xprobe wait|keys|capture|close|resize|minimum|icon|clipboard|latency TITLE ...\n");
     return 2;
   }
   std::string Command = argv[1], Title = argv[2];
@@ -358,6 +360,32 @@ int main(int argc, char** argv) {
     XMoveResizeWindow(X, Target, 0, 0, static_cast<unsigned>(std::atoi(argv[3])),
                       static_cast<unsigned>(std::atoi(argv[4])));
     XSync(X, False);
+  } else if (Command == "minimum") {
+    XSizeHints Hints = {};
+    long Supplied = 0;
+    if (!XGetWMNormalHints(X, Target, &Hints, &Supplied) || !(Hints.flags & PMinSize))
+      Result = Fail("the window asks for no minimum size");
+    else
+      std::printf("%d %d\n", Hints.min_width, Hints.min_height);
+  } else if (Command == "icon" && argc == 4) {
+    // _NET_WM_ICON: width, height, then width x height ARGB values, each a long.
+    Atom Property = XInternAtom(X, "_NET_WM_ICON", False), Type;
+    int Format;
+    unsigned long Count = 0, After;
+    unsigned char* Data = nullptr;
+    Picture Icon;
+    if (XGetWindowProperty(X, Target, Property, 0, 1 << 20, False, XA_CARDINAL, &Type, &Format, &Count, &After,
+                           &Data) == Success &&
+        Data && Count >= 2) {
+      const long* Values = reinterpret_cast<const long*>(Data);
+      Icon.Width = static_cast<int>(Values[0]);
+      Icon.Height = static_cast<int>(Values[1]);
+      if (Count >= 2 + static_cast<unsigned long>(Icon.Width) * Icon.Height)
+        for (long i = 0; i < static_cast<long>(Icon.Width) * Icon.Height; ++i)
+          for (int Shift : {16, 8, 0}) Icon.Rgb.push_back(static_cast<uint8_t>(Values[2 + i] >> Shift));
+    }
+    if (Data) XFree(Data);
+    if (Icon.Rgb.empty() || !WritePpm(argv[3], Icon)) Result = Fail("the window has no icon");
   } else if (Command == "latency" && argc > 4) {
     Focus(X, Target);
     int Top = 0, Bottom = 0, First = 4;

@@ -21,6 +21,8 @@
 
 #include "app/ExitHandler.h"
 #include "host/common/KeyTable.h"
+#include "host/window/WindowIcon.h"
+#include "host/window/WindowManager.h"
 #include "host/window/WindowTone.h"
 #include "platform/Cpu.h"
 #include "platform/Display.h"
@@ -41,6 +43,25 @@ constexpr uint16_t EnterKeystroke = 0x1C0D;
 constexpr uint16_t TabKeystroke = 0x0F09;
 constexpr int AudioRate = 48000;
 constexpr int AudioBufferSamples = 512;  // about 11 ms: the tone follows the gate well within 20 ms
+constexpr int WindowFrameHeight = 40;    // what a desktop's title bar and frame take of the usable height
+constexpr int ScaleByDefault = 2;        // where the desktop has room for it
+
+// The largest whole scale at which the picture and the window's frame fit
+// the desktop's usable area; 1 when even that does not fit.
+int LargestScaleThatFits(const SDL_Rect& Usable) {
+  int Scale = std::min(Usable.w / GraphicsWidth, (Usable.h - WindowFrameHeight) / GraphicsHeight);
+  return std::max(Scale, 1);
+}
+
+// Gives the window the program's icon.
+void SetIcon(SDL_Window* Window) {
+  std::vector<uint32_t> Pixels = DrawWindowIcon();
+  SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(Pixels.data(), WindowIconSize, WindowIconSize, 32,
+                                                         WindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!Icon) return;  // no icon is no error
+  SDL_SetWindowIcon(Window, Icon);
+  SDL_FreeSurface(Icon);
+}
 
 // Set by SIGINT, SIGTERM and SIGHUP; the host ends the program when it next runs.
 volatile std::sig_atomic_t EndSignalled = 0;
@@ -191,6 +212,12 @@ class WindowHost : public Host {
     ++InputSerial;
   }
   void ReleaseAllKeys();
+  // Full screen on or off (Alt-Enter, --fullscreen). A window manager does
+  // it on request; without one the window itself covers the display.
+  void SetFullScreen(bool On);
+  bool FullScreen() const;
+  // Holds the window at its minimum size where nothing else does.
+  void KeepMinimumSize();
   // On layouts with AltGr, right Alt types characters instead of making Alt
   // combinations.
   void NoteKeymap() { RightAltIsAltGr = SDL_GetKeyFromScancode(SDL_SCANCODE_RALT) == SDLK_MODE; }
@@ -236,6 +263,9 @@ class WindowHost : public Host {
 
   bool Held[SDL_NUM_SCANCODES] = {};
   bool RightAltIsAltGr = false;
+  bool WindowManaged = true;     // a window manager carries out full screen
+  bool CoveringDisplay = false;  // without one: the window covers the display
+  SDL_Rect WindowedPlace = {};   // where the window was before it covered the display
   // A Ctrl or Alt combination of a letter or digit waits for the text that
   // the desktop may send for the same key press: the key's own character
   // confirms it, another one (AltGr's @ or µ) takes its place.
@@ -269,27 +299,29 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
     Drivers += Drivers.empty() ? "wayland" : ",wayland";
   const char* Requested = std::getenv("SDL_VIDEODRIVER");
   if (Drivers.empty() && !(Requested && *Requested)) {
-    *Error = "no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set); use --terminal or --keys";
+    *Error = "no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, Drivers.c_str());  // the environment's SDL_VIDEODRIVER wins
   if (StartLibraries([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
     const char* Name = std::getenv("DISPLAY");
     *Error = std::string("cannot reach the display") + (Name && *Name ? std::string(" ") + Name : "") + " (" +
-             SDL_GetError() + "); use --terminal or --keys";
+             SDL_GetError() + ")";
     return false;
   }
+  // Twice the picture where the desktop has room for it, window frame
+  // included; a --scale too large for it comes down to the largest that fits.
   int Scale = Settings.Scale;
+  SDL_Rect Usable;
+  int Fits = SDL_GetDisplayUsableBounds(0, &Usable) == 0 ? LargestScaleThatFits(Usable) : 0;
   if (Scale == 0) {
-    // Twice the picture where the desktop has room for it, window frame included.
-    SDL_Rect Usable;
-    Scale = SDL_GetDisplayUsableBounds(0, &Usable) == 0 && Usable.w >= 2 * GraphicsWidth &&
-                    Usable.h >= 2 * GraphicsHeight + 40
-                ? 2
-                : 1;
+    Scale = Fits > 0 ? std::min(Fits, ScaleByDefault) : 1;
+  } else if (Fits > 0 && Scale > Fits) {
+    std::fprintf(stderr, "meridox: --scale %d does not fit the display's usable %d x %d pixels; using --scale %d\n",
+                 Scale, Usable.w, Usable.h, Fits);
+    Scale = Fits;
   }
   Uint32 Flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (Settings.Fullscreen) Flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GraphicsWidth * Scale,
                             GraphicsHeight * Scale, Flags);
   // Frames go into the window's own pixels, changed rectangles only: a
@@ -301,7 +333,11 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
     Close();
     return false;
   }
-  SDL_SetWindowMinimumSize(Window, GraphicsWidth / 2, GraphicsHeight / 2);
+  // Smaller than the picture itself, its letters would lose pixels.
+  SDL_SetWindowMinimumSize(Window, GraphicsWidth, GraphicsHeight);
+  SetIcon(Window);
+  WindowManaged = WindowManagerRuns(Window);
+  if (Settings.Fullscreen) SetFullScreen(true);
   // Only keys, text and the window's own events wake the host.
   for (Uint32 Type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
                       SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
@@ -479,9 +515,14 @@ void WindowHost::HandleEvent(const SDL_Event& Event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           ReleaseAllKeys();
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // A window manager keeps to the minimum size; without one another
+          // program may still make the window smaller.
+          KeepMinimumSize();
+          WindowStale = true;
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -505,11 +546,7 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& Key) {
   LastKeyBase = Key.keysym.sym;
   bool Shift = ShiftHeld(), Ctrl = CtrlHeld(), Alt = AltHeld();
   if ((Code == SDL_SCANCODE_RETURN || Code == SDL_SCANCODE_KP_ENTER) && Alt && !Ctrl) {
-    if (!Key.repeat) {
-      bool Full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      WindowStale = true;
-    }
+    if (!Key.repeat) SetFullScreen(!FullScreen());
     return;
   }
   if (Key.keysym.sym == SDLK_v && Ctrl && Shift && !Alt) {
@@ -526,6 +563,44 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& Key) {
     PendingCombination = Keystroke;
   else if (Keystroke)
     Push(Keystroke);
+}
+
+bool WindowHost::FullScreen() const {
+  return CoveringDisplay || (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowHost::SetFullScreen(bool On) {
+  WindowStale = true;
+  if (WindowManaged) {
+    SDL_SetWindowFullscreen(Window, On ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  // SDL would take the request as done and draw for a size the window never
+  // gets: the frame would come out cropped and offset.
+  if (On == CoveringDisplay) return;
+  SDL_Rect Bounds;
+  if (On) {
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Window), 0), &Bounds) != 0) return;
+    SDL_GetWindowPosition(Window, &WindowedPlace.x, &WindowedPlace.y);
+    SDL_GetWindowSize(Window, &WindowedPlace.w, &WindowedPlace.h);
+  } else {
+    Bounds = WindowedPlace;
+  }
+  CoveringDisplay = On;
+  SDL_SetWindowPosition(Window, Bounds.x, Bounds.y);
+  SDL_SetWindowSize(Window, Bounds.w, Bounds.h);
+}
+
+void WindowHost::KeepMinimumSize() {
+  int Width, Height;
+  SDL_GetWindowSize(Window, &Width, &Height);
+  SDL_Rect Bounds;
+  if (CoveringDisplay && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Window), 0), &Bounds) == 0 &&
+      (Width != Bounds.w || Height != Bounds.h))
+    CoveringDisplay = false;  // another program made it a window again
+  if (FullScreen()) return;
+  if (Width < GraphicsWidth || Height < GraphicsHeight)
+    SDL_SetWindowSize(Window, std::max(Width, GraphicsWidth), std::max(Height, GraphicsHeight));
 }
 
 void WindowHost::FlushCombination() {

@@ -27,6 +27,10 @@ namespace {
 
 constexpr int InputFd = STDIN_FILENO, OutputFd = STDOUT_FILENO;
 constexpr uint16_t EndKeystroke = 0x1C0D;  // Enter: what a signal "types" while the exit screen waits
+// xterm's save and restore of private modes (XTSAVE, XTRESTORE) for Meta and
+// Alt sending ESC: a user's own setting comes back, whatever it was.
+constexpr const char* SaveMetaModes = "\x1b[?1036;1039s";
+constexpr const char* RestoreMetaModes = "\x1b[?1036;1039r";
 
 // The terminal's state as the handlers need it: only what async-signal-safe
 // calls (write, tcsetattr, sigaction, raise) can use.
@@ -138,6 +142,12 @@ void Append(char* Buffer, size_t* Length, size_t Capacity, const std::string& Te
 }
 
 void RestoreAtExit() { GiveTerminalBack(); }
+
+// Alt-X and Ctrl-C, which end the program while the too-small notice shows.
+bool EndsUnderNotice(const TerminalKey& Key) {
+  const KeyModifiers& Held = Key.Modifiers;
+  return (Key.Key == PcKey::X && Held.Alt && !Held.Ctrl) || (Key.Key == PcKey::C && Held.Ctrl && !Held.Alt);
+}
 
 double MonotonicSeconds() {
   timespec Now;
@@ -294,10 +304,18 @@ class TerminalHost : public Host {
       }
     }
     if (Decoder.Waiting() && (MonotonicSeconds() - HeldSince) * 1000 >= EscapeTimeoutMs) Decoder.TimeOut(&Keys);
-    KeyboardSetShiftState(Decoder.ShiftState());
+    // Under the notice of a terminal too small, keys do not reach the hidden
+    // program; only the two that end it do.
+    bool Hidden = Screen.TooSmall(Display);
+    KeyboardSetShiftState(Hidden ? 0 : Decoder.ShiftState());
     int Pushed = 0;
-    for (const TerminalKey& Key : Keys)
+    for (const TerminalKey& Key : Keys) {
+      if (Hidden) {
+        if (EndsUnderNotice(Key)) EndRequested = 1;
+        continue;
+      }
       if (uint16_t Keystroke = TerminalKeystroke(Key); Keystroke && KeyboardPush(Keystroke)) ++Pushed;
+    }
     return Pushed;
   }
 
@@ -357,14 +375,17 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   RawModes.c_cc[VMIN] = 1;
   RawModes.c_cc[VTIME] = 0;
 
-  // Alternate screen, cursor hidden, no automatic wrap, keypad-transmit mode
-  // with application cursor keys, the kitty keyboard protocol pushed, the
-  // screen cleared; and back in the opposite order.
+  // Meta and Alt sending ESC before the key (xterm's modes 1036 and 1039,
+  // saved first: a stock xterm sends Alt-X as the 8-bit character "ø"
+  // otherwise), alternate screen, cursor hidden, no automatic wrap,
+  // keypad-transmit mode with application cursor keys, the kitty keyboard
+  // protocol pushed, the screen cleared; and back in the opposite order.
   EnterLength = RestoreLength = 0;
   Append(EnterSequence, &EnterLength, sizeof EnterSequence,
-         "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1h\x1b=\x1b[>" + std::to_string(KittyKeyboardFlags) + "u\x1b[0m\x1b[2J");
+         std::string(SaveMetaModes) + "\x1b[?1036h\x1b[?1039h\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1h\x1b=\x1b[>" +
+             std::to_string(KittyKeyboardFlags) + "u\x1b[0m\x1b[2J");
   Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence,
-         "\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l");
+         std::string("\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l") + RestoreMetaModes);
 
   for (int Signal : EndSignals) Install(Signal, OnEndSignal, &PreviousActions[Signal]);
   for (int Signal : FatalSignals) Install(Signal, OnFatalSignal, &PreviousActions[Signal]);

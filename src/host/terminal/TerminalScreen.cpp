@@ -234,7 +234,51 @@ TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row) {
   uint32_t Rgb[16];
   for (int i = 0; i < 16; ++i) Rgb[i] = EgaToRgb(State.Palette[i] & 0x3F);
   BlockChoice Block = ClosestBlock(Pixels, Rgb);
-  return {Utf8Of(Block.Character), Block.Foreground, Block.Background, false};
+  return {Utf8Of(Block.Character), Block.Foreground, Block.Background, false, false, true};
+}
+
+int DoubleSizeGlyphAt(const DisplayState& State, int Column, int Row, uint8_t* Foreground, uint8_t* Background) {
+  if (State.Mode != GraphicsMode || Column < 0 || Row < 0 || Column + 1 >= TextColumns || Row + 1 >= ScreenRows(State))
+    return -1;
+  // The pixels at half size, each doubled pixel checked to be four alike.
+  uint8_t Half[16][8];
+  int Count[16] = {};
+  for (int Line = 0; Line < 16; ++Line)
+    for (int X = 0; X < 8; ++X) {
+      int Left = Column * 8 + 2 * X, Top = Row * 16 + 2 * Line;
+      uint8_t Colour = DisplayPixel(State, Left, Top);
+      if (DisplayPixel(State, Left + 1, Top) != Colour || DisplayPixel(State, Left, Top + 1) != Colour ||
+          DisplayPixel(State, Left + 1, Top + 1) != Colour)
+        return -1;
+      Half[Line][X] = Colour;
+      ++Count[Colour];
+    }
+  int First = -1, Second = -1;
+  for (int Colour = 0; Colour < 16; ++Colour) {
+    if (Count[Colour] == 0) continue;
+    if (First < 0)
+      First = Colour;
+    else if (Second < 0)
+      Second = Colour;
+    else
+      return -1;  // three colours: no glyph
+  }
+  if (Second < 0) return -1;  // one colour: a blank, which the cells show as blanks already
+  // The letter's ink is the less common colour, as in text; the other way
+  // round when only that matches.
+  int Ink = Count[First] <= Count[Second] ? First : Second;
+  for (int Attempt = 0; Attempt < 2; ++Attempt, Ink = Ink == First ? Second : First) {
+    uint8_t Lines[16] = {};
+    for (int Line = 0; Line < 16; ++Line)
+      for (int X = 0; X < 8; ++X)
+        if (Half[Line][X] == Ink) Lines[Line] |= static_cast<uint8_t>(0x80 >> X);
+    int Code = FontMatch(Lines);
+    if (Code < 0 || Code == 0 || Code == ' ' || Code == 0xDB || Code == 0xFF) continue;
+    *Foreground = static_cast<uint8_t>(Ink);
+    *Background = static_cast<uint8_t>(Ink == First ? Second : First);
+    return Code;
+  }
+  return -1;
 }
 
 void TerminalScreen::SetSize(int Columns, int Rows) {
@@ -284,7 +328,95 @@ void TerminalScreen::FindChanges(const DisplayState& State, int Rows, bool Every
       Content[Cell] = TerminalCellAt(State, static_cast<int>(Cell % TextColumns), static_cast<int>(Cell / TextColumns));
 }
 
-void TerminalScreen::Select(std::string* Out, uint32_t Foreground, uint32_t Background, bool Underline) {
+void TerminalScreen::FindDoubleSize(const DisplayState& State, int Rows) {
+  DoubleRows.resize(static_cast<size_t>(Rows), 0);
+  auto At = [](int Column, int Row) { return static_cast<size_t>(Row) * TextColumns + Column; };
+  auto RowChanged = [&](int Row) {
+    for (int Column = 0; Column < TextColumns; ++Column)
+      if (Changed[At(Column, Row)]) return true;
+    return false;
+  };
+  auto HasBlock = [&](int Row) {
+    for (int Column = 0; Column < TextColumns; ++Column)
+      if (Content[At(Column, Row)].Block) return true;
+    return false;
+  };
+  auto Blank = [&](int Column, int Row, uint8_t Background) {
+    const TerminalCell& Cell = Content[At(Column, Row)];
+    return Cell.Text == " " && !Cell.Underline && Cell.Background == Background;
+  };
+  for (int Row = 0; Row + 1 < Rows; ++Row) {
+    if (!RowChanged(Row) && !RowChanged(Row + 1)) {
+      if (DoubleRows[Row]) ++Row;  // its text stays as it is
+      continue;
+    }
+    if (!DoubleRows[Row] && !DoubleRows[Row + 1] && !HasBlock(Row) && !HasBlock(Row + 1)) continue;
+    // Both rows as their cells show them by themselves, then the letters.
+    for (int R = Row; R <= Row + 1; ++R)
+      for (int Column = 0; Column < TextColumns; ++Column) {
+        Content[At(Column, R)] = TerminalCellAt(State, Column, R);
+        Changed[At(Column, R)] = true;
+      }
+    DoubleRows[Row] = DoubleRows[Row + 1] = 0;
+    struct Letter {
+      int Column, Code;
+      uint8_t Foreground, Background;
+    };
+    std::vector<Letter> Letters;
+    for (int Column = 0; Column + 1 < TextColumns; ++Column) {
+      if (!Content[At(Column, Row)].Block && !Content[At(Column, Row + 1)].Block) continue;
+      // A letter starts here, or (with its left half a glyph by chance) one cell before.
+      for (int Start : {Column, Column - 1}) {
+        if (!Letters.empty() && Start < Letters.back().Column + 2) continue;
+        Letter Found = {Start, -1, 0, 0};
+        Found.Code = DoubleSizeGlyphAt(State, Start, Row, &Found.Foreground, &Found.Background);
+        if (Found.Code < 0) continue;
+        Letters.push_back(Found);
+        Column = Start + 1;
+        break;
+      }
+    }
+    // Letters in one colour, side by side or apart by blank double cells
+    // (the spaces), make one text.
+    for (size_t First = 0; First < Letters.size();) {
+      const Letter& Head = Letters[First];
+      std::string Text = CellUtf8({Head.Code, Head.Foreground, Head.Background});
+      int Length = 1;
+      size_t Last = First;
+      while (Last + 1 < Letters.size()) {
+        const Letter& Next = Letters[Last + 1];
+        int Gap = Next.Column - Letters[Last].Column - 2;
+        bool Joins =
+            Next.Foreground == Head.Foreground && Next.Background == Head.Background && Gap % 2 == 0 && Gap <= 6;
+        for (int Column = Letters[Last].Column + 2; Joins && Column < Next.Column; ++Column)
+          Joins = Blank(Column, Row, Head.Background) && Blank(Column, Row + 1, Head.Background);
+        if (!Joins) break;
+        Text +=
+            std::string(static_cast<size_t>(Gap / 2), ' ') + CellUtf8({Next.Code, Head.Foreground, Head.Background});
+        Length += Gap / 2 + 1;
+        ++Last;
+      }
+      int Left = Head.Column, Right = Letters[Last].Column + 1;
+      for (int R = Row; R <= Row + 1; ++R)
+        for (int Column = Left; Column <= Right; ++Column)
+          Content[At(Column, R)] = {" ", Head.Foreground, Head.Background, false};
+      int Column = Left + (Right - Left + 1 - Length) / 2;
+      for (size_t Byte = 0; Byte < Text.size(); ++Column) {
+        size_t Size = 1;
+        while (Byte + Size < Text.size() && (static_cast<uint8_t>(Text[Byte + Size]) & 0xC0) == 0x80) ++Size;
+        Content[At(Column, Row)] = {Text.substr(Byte, Size), Head.Foreground, Head.Background, false, true};
+        Byte += Size;
+      }
+      First = Last + 1;
+    }
+    if (!Letters.empty()) {
+      DoubleRows[Row] = DoubleRows[Row + 1] = 1;
+      ++Row;
+    }
+  }
+}
+
+void TerminalScreen::Select(std::string* Out, uint32_t Foreground, uint32_t Background, bool Underline, bool Bold) {
   std::string Parameters;
   auto Add = [&Parameters](const std::string& Parameter) {
     if (!Parameters.empty()) Parameters += ';';
@@ -297,6 +429,12 @@ void TerminalScreen::Select(std::string* Out, uint32_t Foreground, uint32_t Back
     else if (AttributesKnown)
       Add("24");
   }
+  if (!AttributesKnown || Bold != CurrentBold) {
+    if (Bold)
+      Add("1");
+    else if (AttributesKnown)
+      Add("22");
+  }
   if (!AttributesKnown || Foreground != CurrentForeground) Add(ColourParameters(Foreground, Depth, false));
   if (!AttributesKnown || Background != CurrentBackground) Add(ColourParameters(Background, Depth, true));
   if (!Parameters.empty()) *Out += "\x1b[" + Parameters + "m";
@@ -304,26 +442,35 @@ void TerminalScreen::Select(std::string* Out, uint32_t Foreground, uint32_t Back
   CurrentForeground = Foreground;
   CurrentBackground = Background;
   CurrentUnderline = Underline;
+  CurrentBold = Bold;
+}
+
+bool TerminalScreen::TooSmall(const DisplayState& State) const {
+  return TerminalColumns < TextColumns || TerminalRows < ScreenRows(State);
 }
 
 std::string TerminalScreen::Update(const DisplayState& State) {
   std::string Out;
   int Rows = ScreenRows(State);
-  if (TerminalColumns < TextColumns || TerminalRows < Rows) {
+  if (TooSmall(State)) {
     if (NoticeShown) return Out;
     // Too small: a short notice in the terminal's own colours, its words
-    // wrapped to the width there is.
-    std::string Notice = "MERIDOX needs at least " + std::to_string(TextColumns) + " x " + std::to_string(Rows) +
-                         " cells: please make the terminal larger.";
+    // wrapped to the width there is, a size never broken ('~' stands for
+    // its blanks) and how to leave on a line of its own.
+    auto Size = [](int Columns, int Lines) { return std::to_string(Columns) + "~x~" + std::to_string(Lines); };
+    std::string Notice = "MERIDOX needs at least " + Size(TextColumns, Rows) + " cells; this terminal has " +
+                         Size(TerminalColumns, TerminalRows) +
+                         ". Please make it larger.\nAlt-X or Ctrl-C ends MERIDOX.";
     Out = "\x1b[0m\x1b[2J";
     std::string Line, Word;
     int Row = 1;
     auto Flush = [&] {
+      std::replace(Line.begin(), Line.end(), '~', ' ');
       if (!Line.empty() && Row <= TerminalRows) Out += "\x1b[" + std::to_string(Row++) + ";1H" + Line;
       Line.clear();
     };
     for (size_t At = 0; At <= Notice.size(); ++At) {
-      if (At < Notice.size() && Notice[At] != ' ') {
+      if (At < Notice.size() && Notice[At] != ' ' && Notice[At] != '\n') {
         Word += Notice[At];
         continue;
       }
@@ -331,6 +478,7 @@ std::string TerminalScreen::Update(const DisplayState& State) {
       if (!Line.empty()) Line += ' ';
       Line += Word.substr(0, static_cast<size_t>(std::max(TerminalColumns, 1)));
       Word.clear();
+      if (At < Notice.size() && Notice[At] == '\n') Flush();
     }
     Flush();
     AttributesKnown = false;
@@ -346,6 +494,7 @@ std::string TerminalScreen::Update(const DisplayState& State) {
   std::memcpy(LastPalette, State.Palette, sizeof LastPalette);
   LastBorder = State.Border;
   FindChanges(State, Rows, Everything);
+  FindDoubleSize(State, Rows);
   int Left = (TerminalColumns - TextColumns) / 2, Top = (TerminalRows - Rows) / 2;
   if (Full) {
     // Clear the whole terminal in the border colour (the overscan), then
@@ -353,7 +502,7 @@ std::string TerminalScreen::Update(const DisplayState& State) {
     Cells.assign(static_cast<size_t>(TextColumns) * Rows, Shown());
     GridRows = Rows;
     AttributesKnown = false;
-    Select(&Out, 0, ReduceColour(EgaToRgb(State.Border & 0x3F), Depth), false);
+    Select(&Out, 0, ReduceColour(EgaToRgb(State.Border & 0x3F), Depth), false, false);
     Out += "\x1b[2J";
     Full = false;
     NoticeShown = false;
@@ -371,14 +520,16 @@ std::string TerminalScreen::Update(const DisplayState& State) {
       // A blank shows no foreground: it keeps whichever is selected.
       bool Blank = Cell.Text == " " && !Cell.Underline;
       if (Before.Valid && Before.Text == Cell.Text && Before.Background == Background &&
-          Before.Underline == Cell.Underline && (Blank || Before.Foreground == Foreground))
+          Before.Underline == Cell.Underline &&
+          (Blank || (Before.Foreground == Foreground && Before.Bold == Cell.Bold)))
         continue;
-      if (Blank && AttributesKnown) Foreground = CurrentForeground;
+      bool Bold = Cell.Bold;
+      if (Blank && AttributesKnown) Foreground = CurrentForeground, Bold = CurrentBold;
       if (CursorRow != Row || CursorColumn != Column)
         Out += "\x1b[" + std::to_string(Top + Row + 1) + ";" + std::to_string(Left + Column + 1) + "H";
-      Select(&Out, Foreground, Background, Cell.Underline);
+      Select(&Out, Foreground, Background, Cell.Underline, Bold);
       Out += Cell.Text;
-      Before = {Cell.Text, Foreground, Background, Cell.Underline, true};
+      Before = {Cell.Text, Foreground, Background, Cell.Underline, Bold, true};
       CursorRow = Row;
       CursorColumn = Column + 1;
     }

@@ -59,6 +59,8 @@ struct TerminalCell {
   uint8_t Foreground;  // colour index of the character (and underline)
   uint8_t Background;  // colour index of the rest
   bool Underline;      // drawn underlined: a glyph under the key wait's underline cursor
+  bool Bold = false;   // drawn bold: the text of double-size letters
+  bool Block = false;  // no glyph of the font: a block character stands for the picture
 };
 
 // The cell at (Column, Row) as the terminal shows it: its font character;
@@ -66,6 +68,12 @@ struct TerminalCell {
 // 14 (the key wait's cursor) as that glyph underlined; else the closest
 // block character.
 TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row);
+
+// The character drawn at double width and height over the 2 x 2 cells from
+// (Column, Row), as the main screen's title is: its code, with its colours;
+// -1 when the 16 x 32 pixels are not a glyph of the font (other than a blank
+// or a full block) with every pixel doubled both ways, in two colours.
+int DoubleSizeGlyphAt(const DisplayState& State, int Column, int Row, uint8_t* Foreground, uint8_t* Background);
 
 // Keeps what the terminal shows and produces the output that updates it,
 // rewriting only the cells that changed. The grid is centred in the terminal,
@@ -89,6 +97,11 @@ class TerminalScreen {
   // display's picture, or an empty string when it already shows it.
   std::string Update(const DisplayState& State);
 
+  // Whether the terminal is too small for the display's grid, so that the
+  // notice shows in its place. Used by the terminal host, which then keeps
+  // keys from the hidden program.
+  bool TooSmall(const DisplayState& State) const;
+
   // The colour depth in use.
   ColourDepth Colours() const { return Depth; }
 
@@ -98,14 +111,20 @@ class TerminalScreen {
     std::string Text;
     uint32_t Foreground = 0, Background = 0;  // reduced colours
     bool Underline = false;
+    bool Bold = false;
     bool Valid = false;
   };
   // Marks the cells whose picture changed since the last update (all of
   // them when Everything), recognises them again and keeps the picture.
   void FindChanges(const DisplayState& State, int Rows, bool Everything);
 
-  // Appends the SGR that selects the colours and underline, where changed.
-  void Select(std::string* Out, uint32_t Foreground, uint32_t Background, bool Underline);
+  // Where changed cells hold double-size letters (the title of the main
+  // screen), which block characters draw illegibly: the letters' text in
+  // bold, centred on the upper of their two rows, over their cells.
+  void FindDoubleSize(const DisplayState& State, int Rows);
+
+  // Appends the SGR that selects the colours, underline and bold, where changed.
+  void Select(std::string* Out, uint32_t Foreground, uint32_t Background, bool Underline, bool Bold);
 
   ColourDepth Depth;
   int TerminalColumns = 0, TerminalRows = 0;
@@ -119,8 +138,9 @@ class TerminalScreen {
   std::vector<TerminalCell> Content;  // each cell as last recognised
   std::vector<uint8_t> Changed;       // the cells recognised again in this update (0 or 1)
   std::vector<uint8_t> Picture;       // the display memory (or text cells) as last recognised
+  std::vector<uint8_t> DoubleRows;    // the rows that showed double-size letters as text (0 or 1)
   // The terminal's current attributes as last selected.
   bool AttributesKnown = false;
   uint32_t CurrentForeground = 0, CurrentBackground = 0;
-  bool CurrentUnderline = false;
+  bool CurrentUnderline = false, CurrentBold = false;
 };

@@ -487,6 +487,45 @@ TEST_F(WindowHostTest, TheWindowCarriesTheProgramsIcon) {
   EXPECT_EQ(Colours.size(), 3u) << "frame, panel and letters";
 }
 
+// meridox --terminal in an xterm, which sends Alt-X as the character "ø"
+// unless asked to send ESC x: Alt-X ends the program, and the xterm's own
+// setting for Meta (mode 1036, as its DECRQM report gives it) is after the
+// program what it was before, whether the user had it off (as it comes) or on.
+using XtermTest = WindowHostTest;
+TEST_F(XtermTest, AltXEndsTheProgramAndTheMetaSettingComesBack) {
+  if (!OnPath("xterm")) GTEST_SKIP() << "xterm is not installed";
+  struct Case {
+    const char* Setting;  // metaSendsEscape
+    const char* Report;   // DECRQM's answer for mode 1036
+  };
+  const Case Cases[] = {{"false", "\x1b[?1036;2$y"}, {"true", "\x1b[?1036;1$y"}};
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Setting);
+    std::string Script = Scratch.Path + "/run.sh";
+    for (const char* Old : {"/status", "/before", "/after"}) std::remove((Scratch.Path + Old).c_str());
+    std::ofstream(Script) << "Mode() { stty raw -echo; printf '\\033[?1036$p'; timeout --foreground 5 dd bs=1 "
+                             "count=11 of=\"$1\" 2>/dev/null; stty sane; }\n"
+                             "cd '"
+                          << Scratch.Path << "'\nMode before\n'" << MERIDOX_EXE
+                          << "' --terminal 2>errors\necho $? > status\nMode after\n";
+    Child Terminal;
+    ASSERT_TRUE(Terminal.Start({"xterm", "-T", "MERIDOX XTERM", "-geometry", "80x30", "-xrm",
+                                std::string("XTerm*metaSendsEscape: ") + Each.Setting, "-e", "sh", Script},
+                               Environment, Scratch.Path + "/xterm.out", Scratch.Path + "/xterm.err"));
+    Probe({"wait", "MERIDOX XTERM", "30"});
+    // Alt-X again until the program has started and takes it.
+    std::string Status;
+    for (int Tries = 0; Tries < 30 && (Status = ReadFile(Scratch.Path + "/status")).empty(); ++Tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      if (ReadFile(Scratch.Path + "/status").empty()) Probe({"keys", "MERIDOX XTERM", "alt+x"});
+    }
+    EXPECT_EQ(Status, "0\n") << ReadFile(Scratch.Path + "/errors");
+    EXPECT_TRUE(Terminal.Wait(20));
+    EXPECT_EQ(ReadFile(Scratch.Path + "/before"), Each.Report);
+    EXPECT_EQ(ReadFile(Scratch.Path + "/after"), Each.Report);
+  }
+}
+
 // Without a display, or with DISPLAY naming one that does not answer,
 // --window says so in one line and ends with status 2 (plain meridox on a
 // terminal goes on in the terminal instead, which the terminal tests show).

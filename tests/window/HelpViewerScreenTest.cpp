@@ -153,7 +153,7 @@ std::string PageText(const std::string& Keys) {
 
 TEST(HelpViewerScreenTest, TheFirstPageTellsOfTheKeysOnlyThisEditionHas) {
   std::string FirstPage = PageText("<F1>");
-  for (const char* Key : {"Alt-Enter", "Ctrl-Shift-V", "Ctrl-F followed by 1 to 9, 0, - or =", "F1 to F12"})
+  for (const char* Key : {"Alt-Enter", "Ctrl-Shift-V", "Ctrl-F followed by 1 to 9, 0,", "- or = gives F1 to F12"})
     EXPECT_NE(FirstPage.find(Key), std::string::npos) << Key;
 }
 

@@ -170,7 +170,8 @@ double LocalSecondsOfDay() {
 
 class TerminalHost : public Host {
  public:
-  explicit TerminalHost(ColourDepth Depth) : Screen(Depth) {
+  TerminalHost(ColourDepth Depth, bool CursorStyle) : Screen(Depth) {
+    Screen.UseTerminalCursor(CursorStyle);
     StartSecondsOfDay = LocalSecondsOfDay();
     StartMonotonic = MonotonicSeconds();
     LastTicks = TicksNow();
@@ -345,8 +346,9 @@ class TerminalHost : public Host {
     MustPresent = false;
     std::string Out = Screen.Update(Display);
     if (Out.empty() || !TerminalTaken) return;
-    // One synchronised update, so that the terminal never shows half a frame.
-    Out = "\x1b[?2026h" + Out + "\x1b[?2026l";
+    // One synchronised update, so that the terminal never shows half a
+    // frame; a short run of cells (the clock's digits) shows at once.
+    if (Screen.WroteMuch()) Out = "\x1b[?2026h" + Out + "\x1b[?2026l";
     WriteAll(Out.data(), Out.size());
   }
 
@@ -404,8 +406,12 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   Append(EnterSequence, &EnterLength, sizeof EnterSequence,
          std::string(SaveMetaModes) + "\x1b[?1036h\x1b[?1039h\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1h\x1b=\x1b[>" +
              std::to_string(KittyKeyboardFlags) + "u\x1b[0m\x1b[2J");
+  // The program's cursor is the terminal's own where the terminal can shape
+  // it; its shape goes back to the terminal's default.
+  bool CursorStyle = TerminfoCursorStyle();
   Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence,
-         std::string("\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l") + RestoreMetaModes);
+         std::string("\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>\x1b[?7h") + (CursorStyle ? "\x1b[0 q" : "") +
+             "\x1b[?25h\x1b[?1049l" + RestoreMetaModes);
 
   for (int Signal : EndSignals) Install(Signal, OnEndSignal, &PreviousActions[Signal]);
   for (int Signal : FatalSignals) Install(Signal, OnFatalSignal, &PreviousActions[Signal]);
@@ -420,5 +426,5 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   SizeChanged = 0;
   Resumed = 0;
   TakeTerminal();
-  return std::make_unique<TerminalHost>(Depth);
+  return std::make_unique<TerminalHost>(Depth, CursorStyle);
 }

@@ -416,6 +416,102 @@ void TerminalScreen::FindDoubleSize(const DisplayState& State, int Rows) {
   }
 }
 
+namespace {
+
+// Whether two cells look the same on the terminal: a blank shows no foreground.
+bool SameLook(const TerminalCell& A, const TerminalCell& B) {
+  bool Blank = A.Text == " " && !A.Underline;
+  return A.Text == B.Text && A.Background == B.Background && A.Underline == B.Underline && A.Bold == B.Bold &&
+         (Blank || A.Foreground == B.Foreground);
+}
+
+constexpr uint8_t CursorColour = 15;  // the key wait draws its cursor in white
+constexpr int BridgedCells = 3;       // at most this many cells rewritten rather than a move (6 bytes or more)
+
+}  // namespace
+
+void TerminalScreen::FollowCursor(const DisplayState& State, int Rows) {
+  if (!TerminalCursor || State.Mode != GraphicsMode) {
+    CursorAt = -1;
+    return;
+  }
+  int Count = TextColumns * Rows, Found = -1;
+  CursorShape FoundShape = CursorShape::None;
+  for (int Cell = 0; Cell < Count; ++Cell) {
+    if (!Changed[Cell]) continue;
+    const TerminalCell& Now = Content[Cell];
+    if (Now.Underline) {
+      Found = Cell, FoundShape = CursorShape::Underline;
+    } else if (Now.Text == " " && !Now.Block && Now.Background == CursorColour && Now.Foreground == CursorColour) {
+      Found = Cell, FoundShape = CursorShape::Block;  // the insert cursor: the whole cell white
+    }
+  }
+  if (Found >= 0) {
+    if (Found != CursorAt) SteadyKnown = false;
+    CursorAt = Found;
+    Shape = FoundShape;
+    if (Shape == CursorShape::Underline) {
+      // The glyph under the underline is known.
+      Steady = Content[Found];
+      Steady.Underline = false;
+      SteadyKnown = true;
+    }
+    // Under a block the cell is as it was shown, until the cursor's next
+    // blink shows it.
+    if (SteadyKnown)
+      Content[Found] = Steady;
+    else
+      Changed[Found] = false;
+  } else if (CursorAt >= 0 && CursorAt < Count && Changed[CursorAt]) {
+    // The cursor is off: blinking, when the cell shows what it showed under
+    // the cursor; gone, when it shows something else.
+    if (!SteadyKnown) {
+      Steady = Content[CursorAt];
+      SteadyKnown = true;
+    } else if (!SameLook(Content[CursorAt], Steady)) {
+      CursorAt = -1;
+    }
+  } else if (CursorAt >= Count) {
+    CursorAt = -1;
+  }
+}
+
+void TerminalScreen::PlaceCursor(std::string* Out, int Left, int Top, bool Wrote) {
+  if (!TerminalCursor) return;
+  if (CursorAt < 0) {
+    if (CursorVisible) *Out += "\x1b[?25l";
+    CursorVisible = false;
+    return;
+  }
+  if (Shape != ShapeSent) {
+    *Out += Shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";  // blinking block, blinking underline
+    ShapeSent = Shape;
+  }
+  if (Wrote || !CursorVisible || SavedAt != CursorAt) {
+    if (SavedAt == CursorAt && !Selected) {
+      // Back where DECSC left it, in the attributes it saved, which are the
+      // ones in use: 2 bytes where a position takes 8.
+      *Out +=
+          "\x1b"
+          "8";
+      AttributesKnown = SavedKnown;
+      CurrentForeground = SavedForeground, CurrentBackground = SavedBackground;
+      CurrentUnderline = SavedUnderline, CurrentBold = SavedBold;
+    } else {
+      *Out += "\x1b[" + std::to_string(Top + CursorAt / TextColumns + 1) + ";" +
+              std::to_string(Left + CursorAt % TextColumns + 1) +
+              "H\x1b"
+              "7";
+      SavedAt = CursorAt;
+      SavedKnown = AttributesKnown;
+      SavedForeground = CurrentForeground, SavedBackground = CurrentBackground;
+      SavedUnderline = CurrentUnderline, SavedBold = CurrentBold;
+    }
+  }
+  if (!CursorVisible) *Out += "\x1b[?25h";
+  CursorVisible = true;
+}
+
 void TerminalScreen::Select(std::string* Out, uint32_t Foreground, uint32_t Background, bool Underline, bool Bold) {
   std::string Parameters;
   auto Add = [&Parameters](const std::string& Parameter) {
@@ -438,6 +534,7 @@ void TerminalScreen::Select(std::string* Out, uint32_t Foreground, uint32_t Back
   if (!AttributesKnown || Foreground != CurrentForeground) Add(ColourParameters(Foreground, Depth, false));
   if (!AttributesKnown || Background != CurrentBackground) Add(ColourParameters(Background, Depth, true));
   if (!Parameters.empty()) *Out += "\x1b[" + Parameters + "m";
+  Selected = Selected || !Parameters.empty();
   AttributesKnown = true;
   CurrentForeground = Foreground;
   CurrentBackground = Background;
@@ -452,8 +549,13 @@ bool TerminalScreen::TooSmall(const DisplayState& State) const {
 std::string TerminalScreen::Update(const DisplayState& State) {
   std::string Out;
   int Rows = ScreenRows(State);
+  Runs = CellsOut = 0;
+  Selected = false;
   if (TooSmall(State)) {
     if (NoticeShown) return Out;
+    if (CursorVisible) Out += "\x1b[?25l";
+    CursorVisible = false;
+    SavedAt = -1;
     // Too small: a short notice in the terminal's own colours, its words
     // wrapped to the width there is, a size never broken ('~' stands for
     // its blanks) and how to leave on a line of its own.
@@ -495,8 +597,10 @@ std::string TerminalScreen::Update(const DisplayState& State) {
   LastBorder = State.Border;
   FindChanges(State, Rows, Everything);
   FindDoubleSize(State, Rows);
+  FollowCursor(State, Rows);
   int Left = (TerminalColumns - TextColumns) / 2, Top = (TerminalRows - Rows) / 2;
   if (Full) {
+    SavedAt = -1;  // the grid may stand elsewhere now
     // Clear the whole terminal in the border colour (the overscan), then
     // draw every cell.
     Cells.assign(static_cast<size_t>(TextColumns) * Rows, Shown());
@@ -525,13 +629,35 @@ std::string TerminalScreen::Update(const DisplayState& State) {
         continue;
       bool Bold = Cell.Bold;
       if (Blank && AttributesKnown) Foreground = CurrentForeground, Bold = CurrentBold;
-      if (CursorRow != Row || CursorColumn != Column)
-        Out += "\x1b[" + std::to_string(Top + Row + 1) + ";" + std::to_string(Left + Column + 1) + "H";
+      if (CursorRow != Row || CursorColumn != Column) {
+        // A few cells between the last one written and this one are written
+        // again as they are, where that is shorter than a move (the clock's
+        // colons): one run of cells, not two.
+        bool Bridge = CursorRow == Row && Column > CursorColumn && Column - CursorColumn <= BridgedCells;
+        std::string Between;
+        for (int Skipped = CursorColumn; Bridge && Skipped < Column; ++Skipped) {
+          const Shown& Gap = Cells[static_cast<size_t>(Row) * TextColumns + Skipped];
+          bool GapBlank = Gap.Text == " " && !Gap.Underline;
+          Bridge = Gap.Valid && AttributesKnown && Gap.Background == CurrentBackground &&
+                   Gap.Underline == CurrentUnderline &&
+                   (GapBlank || (Gap.Foreground == CurrentForeground && Gap.Bold == CurrentBold));
+          Between += Gap.Text;
+        }
+        if (Bridge) {
+          Out += Between;
+          CellsOut += Column - CursorColumn;
+        } else {
+          Out += "\x1b[" + std::to_string(Top + Row + 1) + ";" + std::to_string(Left + Column + 1) + "H";
+          ++Runs;
+        }
+      }
       Select(&Out, Foreground, Background, Cell.Underline, Bold);
       Out += Cell.Text;
       Before = {Cell.Text, Foreground, Background, Cell.Underline, Bold, true};
       CursorRow = Row;
       CursorColumn = Column + 1;
+      ++CellsOut;
     }
+  PlaceCursor(&Out, Left, Top, !Out.empty());
   return Out;
 }

@@ -91,11 +91,26 @@ class TerminalScreen {
   void Invalidate() {
     Full = true;
     NoticeShown = false;
+    CursorVisible = false;  // the entering sequence hides it
+    ShapeSent = CursorShape::None;
   }
 
   // The output (escape sequences and text) that brings the terminal to the
   // display's picture, or an empty string when it already shows it.
   std::string Update(const DisplayState& State);
+
+  // Shows the program's blinking cursor with the terminal's own cursor,
+  // placed on its cell and shaped (underline or block, blinking) with
+  // DECSCUSR, instead of rewriting the cell at every blink: an idle screen
+  // then sends nothing but the clock's changed digits. For terminals that
+  // take DECSCUSR; without it the cell is drawn as the program draws it.
+  void UseTerminalCursor(bool Use) { TerminalCursor = Use; }
+
+  // Whether the last Update wrote more than a short run of cells on one
+  // row (the clock's nine at most), which the terminal might show by halves
+  // without the synchronised-output brackets that cost 16 bytes a frame.
+  // Used by the terminal host.
+  bool WroteMuch() const { return Runs > 1 || CellsOut > ShortRun; }
 
   // Whether the terminal is too small for the display's grid, so that the
   // notice shows in its place. Used by the terminal host, which then keeps
@@ -123,6 +138,19 @@ class TerminalScreen {
   // bold, centred on the upper of their two rows, over their cells.
   void FindDoubleSize(const DisplayState& State, int Rows);
 
+  // The program's cursor, as a key wait draws it over a cell.
+  enum class CursorShape { None, Underline, Block };
+
+  // Finds the program's cursor among the changed cells and puts back the
+  // cell it covers, which the terminal's cursor then stands on; notes when
+  // the cursor has left its cell. After FindChanges.
+  void FollowCursor(const DisplayState& State, int Rows);
+
+  // Brings the terminal's cursor to the program's (or hides it) at the end
+  // of an update that Wrote cells or moved it: back to the position saved
+  // with DECSC when nothing else changed, else there and saved again.
+  void PlaceCursor(std::string* Out, int Left, int Top, bool Wrote);
+
   // Appends the SGR that selects the colours, underline and bold, where changed.
   void Select(std::string* Out, uint32_t Foreground, uint32_t Background, bool Underline, bool Bold);
 
@@ -143,4 +171,21 @@ class TerminalScreen {
   bool AttributesKnown = false;
   uint32_t CurrentForeground = 0, CurrentBackground = 0;
   bool CurrentUnderline = false, CurrentBold = false;
+  bool Selected = false;  // an SGR was written in this update
+  static constexpr int ShortRun = 9;
+  int Runs = 0;      // runs of cells written in the last update (one move each)
+  int CellsOut = 0;  // and the cells in them
+  // The program's cursor as the terminal's own shows it.
+  bool TerminalCursor = false;
+  int CursorAt = -1;                          // its cell (Row * TextColumns + Column), or -1: none
+  CursorShape Shape = CursorShape::None;      // as last seen drawn
+  bool SteadyKnown = false;                   // what the cell shows without the cursor is known:
+  TerminalCell Steady = {" ", 0, 0, false};   // this
+  bool CursorVisible = false;                 // the terminal's cursor is shown (DECTCEM)
+  CursorShape ShapeSent = CursorShape::None;  // the shape last set with DECSCUSR
+  // The position and attributes last saved with DECSC, for DECRC.
+  int SavedAt = -1;
+  bool SavedKnown = false;
+  uint32_t SavedForeground = 0, SavedBackground = 0;
+  bool SavedUnderline = false, SavedBold = false;
 };

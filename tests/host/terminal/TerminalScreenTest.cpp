@@ -285,6 +285,63 @@ TEST(TerminalScreenTest, DoubleSizeLettersShowAsTheirTextInBold) {
   EXPECT_EQ(Rows[2].find_first_not_of(' '), std::string::npos) << Rows[2];
 }
 
+// The key wait's underline cursor, as it draws it over the cell.
+void DrawUnderlineCursor(int Column, int Row) {
+  StoreLine(Column, Row, 13, 0xFF);
+  StoreLine(Column, Row, 14, 0xFF);
+}
+
+// Where the terminal can shape its cursor, the program's blinking cursor is
+// the terminal's: placed and shaped once, and then its blinks write
+// nothing; other changes come back to it with DECRC.
+TEST(TerminalScreenTest, TheProgramsCursorIsTheTerminalsOwn) {
+  UseTestHost();
+  ClearWindow(0, 0, 0, 79, 29);
+  DrawGlyphs(44, 21, MakeText<2>("15"));
+  TerminalScreen Screen(ColourDepth::Direct);
+  Screen.UseTerminalCursor(true);
+  Screen.SetSize(80, 30);
+  Screen.Update(Display);
+
+  DrawUnderlineCursor(44, 21);
+  EXPECT_EQ(Screen.Update(Display),
+            "\x1b[3 q\x1b[22;45H\x1b"
+            "7\x1b[?25h")
+      << "a blinking underline on the cell, its glyph left as it is";
+  DrawGlyphs(44, 21, MakeText<1>("1"));
+  EXPECT_EQ(Screen.Update(Display), "") << "the cursor blinks off: nothing to write";
+  DrawUnderlineCursor(44, 21);
+  EXPECT_EQ(Screen.Update(Display), "") << "and on again";
+
+  DrawGlyphs(78, 29, MakeText<1>("7"));  // the clock's last digit
+  EXPECT_EQ(Screen.Update(Display),
+            "\x1b[30;79H7\x1b"
+            "8")
+      << "back to the cursor in two bytes";
+  EXPECT_FALSE(Screen.WroteMuch());
+
+  // Insert mode: a white block on the next cell; the cell under it is shown
+  // as it was.
+  DrawGlyphs(44, 21, MakeText<1>("1"));
+  DrawGlyphs(45, 21, MakeText<1>("█"));
+  EXPECT_EQ(Screen.Update(Display),
+            "\x1b[1 q\x1b[22;46H\x1b"
+            "7");
+  DrawGlyphs(45, 21, MakeText<1>("5"));
+  EXPECT_EQ(Screen.Update(Display), "");
+
+  // The cell shows something else: the cursor has gone.
+  DrawGlyphs(45, 21, MakeText<1>(" "));
+  EXPECT_EQ(Screen.Update(Display), "\x1b[22;46H \x1b[?25l");
+
+  // A terminal that cannot shape its cursor is shown the cursor as drawn.
+  TerminalScreen Plain(ColourDepth::Direct);
+  Plain.SetSize(80, 30);
+  Plain.Update(Display);
+  DrawUnderlineCursor(44, 21);
+  EXPECT_EQ(Plain.Update(Display), "\x1b[22;45H\x1b[4m1");
+}
+
 TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
   UseTestHost();
   ClearWindow(0, 0, 0, 79, 29);

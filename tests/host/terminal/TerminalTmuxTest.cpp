@@ -400,6 +400,43 @@ TEST(TerminalTmuxTest, UnderTheNoticeKeysGoNowhereButAltXAndCtrlCEndTheProgram) 
   }
 }
 
+// The calculator window's blinking cursor is the pane's own cursor, on the
+// cell being edited, over the digit there; it goes with the window.
+TEST(TerminalTmuxTest, TheEditorsCursorIsTheTerminalsCursor) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane Pane(MeridoxCommand("") + "; sleep 600");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); }));
+  EXPECT_EQ(Pane.Format("#{cursor_flag}"), "0") << "no cursor in the main menu";
+  struct Step {
+    const char* Key;
+    std::string Cursor;  // x y visible
+    std::string Row21;   // columns 43-50
+  };
+  const Step Steps[] = {
+      {"3", "44 21 1", " 1.000 W"},
+      {"IC", "44 21 1", " 1.000 W"},  // insert mode: a block, in the same place
+      {"5", "45 21 1", " 51.000 "},
+      {"Escape", "", ""},
+  };
+  for (const Step& Each : Steps) {
+    SCOPED_TRACE(Each.Key);
+    Pane.Key(Each.Key);
+    if (Each.Cursor.empty()) {
+      EXPECT_TRUE(WaitFor([&] { return Pane.Format("#{cursor_flag}") == "0"; }, 3)) << "hidden with the window gone";
+      continue;
+    }
+    // Several blinks of the program's cursor: the cell never shows it.
+    for (int Look = 0; Look < 6; ++Look) {
+      EXPECT_TRUE(WaitFor([&] { return Pane.Format("#{cursor_x} #{cursor_y} #{cursor_flag}") == Each.Cursor; }, 3))
+          << Pane.Format("#{cursor_x} #{cursor_y} #{cursor_flag}");
+      std::vector<std::string> Text = Pane.Text();
+      ASSERT_GT(Text.size(), 21u);
+      EXPECT_EQ(Cells(Text[21], 43, 50), Each.Row21);
+      Pause(60);
+    }
+  }
+}
+
 TEST(TerminalTmuxTest, TheTitleShowsAsItsTextInBold) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxPane Pane(MeridoxCommand("") + "; sleep 600");

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,40 +95,53 @@ std::string Printable(const std::string& Bytes) {
   return Shown;
 }
 
+// A screen to wait in, and how to get there.
+struct IdleCase {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  std::vector<std::string> Keys;  // the bytes a terminal sends, key by key
+  const char* Ready;              // written once the program waits
+};
+
+const IdleCase IdleCases[] = {
+    {"main menu", {}, {}, "Press keys 1"},
+    {"calculator window, overwrite cursor", {}, {"3"}, "Press keys 1"},
+    {"calculator window, insert cursor", {}, {"3", "\x1b[2~"}, "Press keys 1"},
+    {"help viewer", {}, {"\x1bOP"}, "Press keys 1"},
+    {"exit screen of a failed check", {"--dos-version", "3.30"}, {}, "Press a key"},
+};
+
+void PrintTo(const IdleCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class TerminalPtyIdleTest : public ::testing::TestWithParam<IdleCase> {};
+
 // Waiting in each screen, the link carries at most 12 bytes a second (the
 // clock's changed digits), the program's blinking cursor none, and a change
 // of one cell comes without the synchronised-output brackets.
-TEST(TerminalPtyTest, AnIdleScreenSendsOnlyTheClocksChangedDigits) {
-  struct Case {
-    const char* Name;
-    std::vector<std::string> Arguments;
-    std::vector<std::string> Keys;  // the bytes a terminal sends, key by key
-    const char* Ready;              // written once the program waits
-  };
-  const Case Cases[] = {
-      {"main menu", {}, {}, "Press keys 1"},
-      {"calculator window, overwrite cursor", {}, {"3"}, "Press keys 1"},
-      {"calculator window, insert cursor", {}, {"3", "\x1b[2~"}, "Press keys 1"},
-      {"help viewer", {}, {"\x1bOP"}, "Press keys 1"},
-      {"exit screen of a failed check", {"--dos-version", "3.30"}, {}, "Press a key"},
-  };
+TEST_P(TerminalPtyIdleTest, AnIdleScreenSendsOnlyTheClocksChangedDigits) {
   constexpr int Seconds = 5;
-  for (const Case& Each : Cases) {
-    SCOPED_TRACE(Each.Name);
-    PtyProgram Program(Each.Arguments);
-    ASSERT_TRUE(Program.Started());
-    ASSERT_NE(Program.ReadUntil(Each.Ready).find(Each.Ready), std::string::npos);
-    for (const std::string& Key : Each.Keys) {
-      Program.Type(Key);
-      Program.Read(200);
-    }
-    Program.Read(1500);  // the window drawn, the cursor shown
-    std::string Idle = Program.Read(Seconds * 1000);
-    std::printf("%s: %.1f bytes a second\n", Each.Name, static_cast<double>(Idle.size()) / Seconds);
-    EXPECT_LE(Idle.size(), 12u * Seconds) << Printable(Idle);
-    EXPECT_EQ(Count(Idle, "\x1b[?2026h"), 0) << Printable(Idle);
+  const IdleCase& Each = GetParam();
+  PtyProgram Program(Each.Arguments);
+  ASSERT_TRUE(Program.Started());
+  ASSERT_NE(Program.ReadUntil(Each.Ready).find(Each.Ready), std::string::npos);
+  for (const std::string& Key : Each.Keys) {
+    Program.Type(Key);
+    Program.Read(200);
   }
+  Program.Read(1500);  // the window drawn, the cursor shown
+  std::string Idle = Program.Read(Seconds * 1000);
+  std::printf("%s: %.1f bytes a second\n", Each.Name, static_cast<double>(Idle.size()) / Seconds);
+  EXPECT_LE(Idle.size(), 12u * Seconds) << Printable(Idle);
+  EXPECT_EQ(Count(Idle, "\x1b[?2026h"), 0) << Printable(Idle);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, TerminalPtyIdleTest, ::testing::ValuesIn(IdleCases),
+                         [](const ::testing::TestParamInfo<IdleCase>& Info) {
+                           std::string Name;
+                           for (char Character : std::string(Info.param.Name))
+                             if (std::isalnum(static_cast<unsigned char>(Character))) Name += Character;
+                           return Name;
+                         });
 
 // A keystroke's change arrives as one synchronised frame, however many cells
 // it changes (a change of the clock meanwhile is one cell, unbracketed).

@@ -30,7 +30,10 @@ namespace {
 constexpr int InputFd = STDIN_FILENO, OutputFd = STDOUT_FILENO;
 constexpr uint16_t EndKeystroke = 0x1C0D;  // Enter: what a signal "types" while the exit screen waits
 // xterm's save and restore of private modes (XTSAVE, XTRESTORE) for Meta and
-// Alt sending ESC: a user's own setting comes back, whatever it was.
+// Alt sending ESC: a user's own setting comes back, whatever it was. The
+// 8-bit form an xterm sends otherwise (Alt-X as "ø") is not taken for Alt:
+// ø, ð, þ and others are plain keys of real layouts (Danish, Norwegian,
+// Icelandic), and Alt-X ends the program.
 constexpr const char* SaveMetaModes = "\x1b[?1036;1039s";
 constexpr const char* RestoreMetaModes = "\x1b[?1036;1039r";
 

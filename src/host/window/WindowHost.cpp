@@ -521,8 +521,8 @@ void WindowHost::HandleEvent(const SDL_Event& Event) {
           ReleaseAllKeys();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          // A window manager keeps to the minimum size; without one another
-          // program may still make the window smaller.
+          // Without a window manager another program may still make the
+          // window smaller than it asks.
           KeepMinimumSize();
           WindowStale = true;
           break;
@@ -597,6 +597,9 @@ void WindowHost::SetFullScreen(bool On) {
 }
 
 void WindowHost::KeepMinimumSize() {
+  // A window manager keeps to the minimum size the window asks for (one
+  // that tiles may not, and is not to be argued with).
+  if (WindowManaged) return;
   int Width, Height;
   SDL_GetWindowSize(Window, &Width, &Height);
   SDL_Rect Bounds;

@@ -101,14 +101,15 @@ struct IdleCase {
   std::vector<std::string> Arguments;
   std::vector<std::string> Keys;  // the bytes a terminal sends, key by key
   const char* Ready;              // written once the program waits
+  bool Clock;                     // the screen shows the clock
 };
 
 const IdleCase IdleCases[] = {
-    {"main menu", {}, {}, "Press keys 1"},
-    {"calculator window, overwrite cursor", {}, {"3"}, "Press keys 1"},
-    {"calculator window, insert cursor", {}, {"3", "\x1b[2~"}, "Press keys 1"},
-    {"help viewer", {}, {"\x1bOP"}, "Press keys 1"},
-    {"exit screen of a failed check", {"--dos-version", "3.30"}, {}, "Press a key"},
+    {"main menu", {}, {}, "Press keys 1", true},
+    {"calculator window, overwrite cursor", {}, {"3"}, "Press keys 1", true},
+    {"calculator window, insert cursor", {}, {"3", "\x1b[2~"}, "Press keys 1", true},
+    {"help viewer", {}, {"\x1bOP"}, "Press keys 1", true},
+    {"exit screen of a failed check", {"--dos-version", "3.30"}, {}, "Press a key", false},
 };
 
 void PrintTo(const IdleCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -130,8 +131,18 @@ TEST_P(TerminalPtyIdleTest, AnIdleScreenSendsOnlyTheClocksChangedDigits) {
   }
   Program.Read(1500);  // the window drawn, the cursor shown
   std::string Idle = Program.Read(Seconds * 1000);
-  std::printf("%s: %.1f bytes a second\n", Each.Name, static_cast<double>(Idle.size()) / Seconds);
-  EXPECT_LE(Idle.size(), 12u * Seconds) << Printable(Idle);
+  // Each second's change of the clock begins with a move to its row (30):
+  // the bytes are counted per second of the clock's own, so that a loaded
+  // machine's late write does not count twice in the window.
+  int ClockChanges = Count(Idle, "\x1b[30;");
+  std::printf("%s: %.1f bytes a second\n", Each.Name,
+              ClockChanges ? static_cast<double>(Idle.size()) / ClockChanges : 0.0);
+  if (Each.Clock) {
+    EXPECT_GE(ClockChanges, Seconds - 1) << Printable(Idle);
+    EXPECT_LE(Idle.size(), 12u * ClockChanges) << Printable(Idle);
+  } else {
+    EXPECT_EQ(Idle, "");
+  }
   EXPECT_EQ(Count(Idle, "\x1b[?2026h"), 0) << Printable(Idle);
 }
 

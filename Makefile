@@ -1,7 +1,7 @@
 # Two entry points for a fresh Debian 12 machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps release debug fuzz
+.PHONY: run test deps release debug fuzz deb
 
 deps:
 	sh scripts/install-deps
@@ -28,6 +28,10 @@ fuzz: deps
 	  build/fuzz/found fuzz/corpus >build/fuzz/log 2>&1; Status=$$?; \
 	  grep -E '^(INFO: seed corpus|#[0-9]+[[:space:]]+(INITED|DONE)|Done )' build/fuzz/log; \
 	  if [ $$Status -ne 0 ]; then tail -n 60 build/fuzz/log; fi; exit $$Status
+
+# The Debian package of the release build: build/release/meridox_VERSION_amd64.deb.
+deb: release
+	cd build/release && cpack -G DEB
 
 # Only the program itself: no tests, no tools it does not need.
 run: deps

@@ -18,7 +18,25 @@ struct sigaction PreviousFpeAction;
 
 void LoadControl(uint16_t Control) { asm volatile("fnclex\n\tfldcw %0" : : "m"(Control)); }
 
-void OnFloatingPointFault(int, siginfo_t* Info, void* Context) {
+// A SIGFPE sent by a process (kill, sigqueue, tgkill) is no fault of the
+// coprocessor: it goes where it would have gone without the program's trap,
+// to the handler before it or to the default action, as other signals that
+// end the process do.
+void PassOnSentSignal(int Signal, siginfo_t* Info, void* Context) {
+  const struct sigaction& Previous = PreviousFpeAction;
+  if (Previous.sa_flags & SA_SIGINFO) {
+    Previous.sa_sigaction(Signal, Info, Context);
+  } else if (Previous.sa_handler == SIG_IGN) {
+  } else if (Previous.sa_handler != SIG_DFL) {
+    Previous.sa_handler(Signal);
+  } else {
+    signal(Signal, SIG_DFL);
+    raise(Signal);
+  }
+}
+
+void OnFloatingPointFault(int Signal, siginfo_t* Info, void* Context) {
+  if (Info->si_code <= 0) return PassOnSentSignal(Signal, Info, Context);  // SI_USER, SI_QUEUE, SI_TKILL
   int Code = 207;
   switch (Info->si_code) {
     case FPE_FLTDIV:

@@ -22,7 +22,7 @@
 #include "app/ExitHandler.h"
 #include "host/common/ClipboardText.h"
 #include "host/common/KeyTable.h"
-#include "host/window/WindowIcon.h"
+#include "host/window/ProgramIcon.h"
 #include "host/window/WindowManager.h"
 #include "host/window/WindowTone.h"
 #include "platform/Cpu.h"
@@ -52,16 +52,6 @@ constexpr int ScaleByDefault = 2;        // where the desktop has room for it
 int LargestScaleThatFits(const SDL_Rect& Usable) {
   int Scale = std::min(Usable.w / GraphicsWidth, (Usable.h - WindowFrameHeight) / GraphicsHeight);
   return std::max(Scale, 1);
-}
-
-// Gives the window the program's icon.
-void SetIcon(SDL_Window* Window) {
-  std::vector<uint32_t> Pixels = DrawWindowIcon();
-  SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(Pixels.data(), WindowIconSize, WindowIconSize, 32,
-                                                         WindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!Icon) return;  // no icon is no error
-  SDL_SetWindowIcon(Window, Icon);
-  SDL_FreeSurface(Icon);
 }
 
 // Set by SIGINT, SIGTERM and SIGHUP; the host ends the program when it next runs.
@@ -201,6 +191,7 @@ class WindowHost : public Host {
  private:
   void Close();
   void OpenAudio();
+  void SetProgramIcon();
   static void AudioCallback(void* User, Uint8* Stream, int Bytes);
 
   // Moves every pending event into the platform, then acts on what they asked.
@@ -340,7 +331,7 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
   }
   // Smaller than the picture itself, its letters would lose pixels.
   SDL_SetWindowMinimumSize(Window, GraphicsWidth, GraphicsHeight);
-  SetIcon(Window);
+  SetProgramIcon();
   WindowManaged = WindowManagerRuns(Window);
   if (Settings.Fullscreen) SetFullScreen(true);
   // Only keys, text and the window's own events wake the host.
@@ -360,6 +351,21 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
   StartSecondsOfDay = LocalSecondsOfDay();
   NextFrameAt = StartClock;
   return true;
+}
+
+// The icon of the desktop entry, four times its 16 pixels: window managers
+// shrink an icon more cleanly than they enlarge it.
+void WindowHost::SetProgramIcon() {
+  constexpr int Scale = 4, Side = ProgramIconSide * Scale;
+  std::vector<uint32_t> Pixels(Side * Side);
+  for (int Y = 0; Y < Side; ++Y)
+    for (int X = 0; X < Side; ++X)
+      Pixels[Y * Side + X] = 0xFF000000u | ProgramIcon[(Y / Scale) * ProgramIconSide + X / Scale];
+  SDL_Surface* Icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(Pixels.data(), Side, Side, 32, Side * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!Icon) return;  // a window without its icon is no reason to stop
+  SDL_SetWindowIcon(Window, Icon);
+  SDL_FreeSurface(Icon);
 }
 
 void WindowHost::OpenAudio() {

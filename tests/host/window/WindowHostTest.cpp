@@ -15,13 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "host/window/WindowIcon.h"
 #include "support/RunMeridox.h"
 
 extern char** environ;
@@ -468,25 +466,6 @@ TEST_F(WindowHostTest, AScaleTooLargeForTheDisplayIsReduced) {
   }
 }
 
-// The window carries the icon drawn from the program's font.
-TEST_F(WindowHostTest, TheWindowCarriesTheProgramsIcon) {
-  StartWindow({});
-  std::string Shown = Scratch.Path + "/icon.ppm";
-  Probe({"icon", Title, Shown});
-  Picture Icon;
-  ASSERT_TRUE(ReadPpm(Shown, &Icon));
-  ASSERT_EQ(Icon.Width, WindowIconSize);
-  ASSERT_EQ(Icon.Height, WindowIconSize);
-  std::vector<uint32_t> Drawn = DrawWindowIcon();
-  int Differing = 0;
-  for (int Y = 0; Y < WindowIconSize; ++Y)
-    for (int X = 0; X < WindowIconSize; ++X) Differing += Icon.At(X, Y) != (Drawn[Y * WindowIconSize + X] & 0xFFFFFF);
-  EXPECT_EQ(Differing, 0);
-  // Letters and ground both there: more than one colour.
-  std::set<uint32_t> Colours(Drawn.begin(), Drawn.end());
-  EXPECT_EQ(Colours.size(), 3u) << "frame, panel and letters";
-}
-
 // meridox --terminal in an xterm, which sends Alt-X as the character "ø"
 // unless asked to send ESC x: Alt-X ends the program, and the xterm's own
 // setting for Meta (mode 1036, as its DECRQM report gives it) is after the
@@ -529,6 +508,19 @@ TEST_F(XtermTest, AltXEndsTheProgramAndTheMetaSettingComesBack) {
 // Without a display, or with DISPLAY naming one that does not answer,
 // --window says so in one line and ends with status 2 (plain meridox on a
 // terminal goes on in the terminal instead, which the terminal tests show).
+// The window carries the icon that is installed for the desktop entry.
+TEST_F(WindowHostTest, ShowsTheInstalledIcon) {
+  StartWindow({"--scale", "1"});
+  std::string Shown = Scratch.Path + "/icon.ppm";
+  Probe({"icon", Title, Shown});
+  Picture Got, Want;
+  ASSERT_TRUE(ReadPpm(Shown, &Got));
+  ASSERT_TRUE(ReadPng(MERIDOX_ICON_DIR "/64x64/apps/org.meridox.Meridox.png", &Want));
+  EXPECT_EQ(Got.Width, Want.Width);
+  EXPECT_EQ(Got.Height, Want.Height);
+  EXPECT_EQ(Difference(Got, Want), "");
+}
+
 // Ctrl-C and Ctrl-Ins put text on the desktop's clipboard, read back with
 // xclip: in a calculator the block --calc prints, in the main menu the screen
 // as the script host copies it for the same keys (the clock's row aside).

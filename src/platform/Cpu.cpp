@@ -61,7 +61,7 @@ void OnFloatingPointFault(int Signal, siginfo_t* Info, void* Context) {
     else if (Status & 0x01) Code = 207;
     if (Fpu->rip) Where = reinterpret_cast<const void*>(Fpu->rip);
   }
-  LastStop = {true, Code, CpuCodeOffset(Where)};
+  LastStop = {true, Code, CpuCodeOffset(Where), false};
   siglongjmp(StopPoint, 1);
 }
 
@@ -93,7 +93,7 @@ CpuStop CpuRun(void (*Body)()) {
   Action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&Action.sa_mask);
   sigaction(SIGFPE, &Action, &PreviousFpeAction);
-  LastStop = {false, 0, 0};
+  LastStop = {false, 0, 0, false};
   if (sigsetjmp(StopPoint, 1) == 0) {
     Running = true;
     Body();
@@ -107,7 +107,8 @@ CpuStop CpuRun(void (*Body)()) {
 
 bool CpuRunning() { return Running; }
 
-void CpuHalt() {
+void CpuHalt(bool FromOutside) {
+  LastStop.FromOutside = FromOutside;
   if (Running) siglongjmp(StopPoint, 1);
   // Not under CpuRun (a unit test calling a procedure directly): nothing to unwind to.
   std::abort();

@@ -23,6 +23,7 @@ struct CpuStop {
   bool Fault;         // a run-time error trapped by the processor
   int Code;           // its run-time error code: 200, 205, 207
   uint32_t Address;   // offset of the faulting instruction from the start of the program's code
+  bool FromOutside;   // halted because an end was asked for from outside (PlatformRequestEnd)
 };
 
 // Runs Body until it calls CpuHalt or a floating-point (or integer division)
@@ -30,11 +31,13 @@ struct CpuStop {
 // returns here. Called once by the program's entry.
 CpuStop CpuRun(void (*Body)());
 
-// Stops the running Body at once; CpuRun returns. Called when the program ends.
-[[noreturn]] void CpuHalt();
+// Stops the running Body at once; CpuRun returns. Called when the program
+// ends (FromOutside false), and by the platform for an end asked for from
+// outside (true).
+[[noreturn]] void CpuHalt(bool FromOutside = false);
 
 // Whether a Body is running under CpuRun (false once the program has stopped
-// and its exit procedures run). Hosts ask before ending the program from outside.
+// and its exit procedures run). Asked before ending the program from outside.
 bool CpuRunning();
 
 // Offset of a code address from the start of the program's code.

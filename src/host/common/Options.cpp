@@ -7,7 +7,7 @@
 
 #include "host/common/Excerpt.h"
 #include "host/common/KeyFile.h"
-#include "platform/Machine.h"
+#include "platform/Host.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/common/ScreenCells.h"
-#include "platform/Font.h"
+#include "platform/Host.h"
 
 namespace {
 
@@ -57,25 +57,20 @@ const BlockShape BlockShapes[] = {
     {U'\u2588', QuadrantSet, 15},
 };
 
-void ReadPixels(const DisplayState& State, int Column, int Row, uint8_t Pixels[16][8]) {
-  for (int Line = 0; Line < 16; ++Line)
-    for (int X = 0; X < 8; ++X) Pixels[Line][X] = DisplayPixel(State, Column * 8 + X, Row * 16 + Line);
-}
-
 // The first glyph of the font that matches Pixels in two colours on every
 // line but the cursor's: its code, with the colours; -1 when none does.
-int MatchBesideCursor(const uint8_t Pixels[16][8], uint8_t* Foreground, uint8_t* Background) {
+int MatchBesideCursor(const CellPixels Pixels, uint8_t* Foreground, uint8_t* Background) {
   int Count[16] = {};
-  for (int Line = 0; Line < 16; ++Line)
+  for (int Line = 0; Line < GlyphHeight; ++Line)
     if (Line != CursorLines[0] && Line != CursorLines[1])
-      for (int X = 0; X < 8; ++X) ++Count[Pixels[Line][X]];
+      for (int X = 0; X < GlyphWidth; ++X) ++Count[Pixels[Line][X]];
   for (int Candidate = 0; Candidate < 16; ++Candidate) {
     if (Count[Candidate] == 0) continue;
-    uint8_t Lines[16] = {};
+    uint8_t Lines[GlyphHeight] = {};
     int Other = -1;
     bool TwoColours = true;
-    for (int Line = 0; Line < 16; ++Line)
-      for (int X = 0; X < 8; ++X) {
+    for (int Line = 0; Line < GlyphHeight; ++Line)
+      for (int X = 0; X < GlyphWidth; ++X) {
         uint8_t Colour = Pixels[Line][X];
         if (Line == CursorLines[0] || Line == CursorLines[1] || Colour == Candidate) continue;
         if (Other >= 0 && Colour != Other) TwoColours = false;
@@ -84,9 +79,9 @@ int MatchBesideCursor(const uint8_t Pixels[16][8], uint8_t* Foreground, uint8_t*
       }
     if (!TwoColours) continue;
     for (int Code = 0; Code < 256; ++Code) {
-      const uint8_t* Glyph = &BiosFontData[16 * Code];
+      const uint8_t* Glyph = &BiosFontData[GlyphHeight * Code];
       bool Same = true;
-      for (int Line = 0; Line < 16 && Same; ++Line)
+      for (int Line = 0; Line < GlyphHeight && Same; ++Line)
         if (Line != CursorLines[0] && Line != CursorLines[1] && Glyph[Line] != Lines[Line]) Same = false;
       if (Same) {
         *Background = static_cast<uint8_t>(Candidate);
@@ -160,10 +155,10 @@ std::string ColourParameters(uint32_t Reduced, ColourDepth Depth, bool Backgroun
   return "";
 }
 
-BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]) {
+BlockChoice ClosestBlock(const CellPixels Pixels, const uint32_t Rgb[16]) {
   int Count[16] = {};
-  for (int Line = 0; Line < 16; ++Line)
-    for (int X = 0; X < 8; ++X) ++Count[Pixels[Line][X] & 15];
+  for (int Line = 0; Line < GlyphHeight; ++Line)
+    for (int X = 0; X < GlyphWidth; ++X) ++Count[Pixels[Line][X] & 15];
   int First = 0, Second = -1;
   for (int i = 1; i < 16; ++i)
     if (Count[i] > Count[First]) First = i;
@@ -171,9 +166,9 @@ BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]) {
     if (i != First && Count[i] > 0 && (Second < 0 || Count[i] > Count[Second])) Second = i;
   if (Second < 0) Second = First;
   // Each pixel's cost when drawn in either colour.
-  int Cost[16][8][2];
-  for (int Line = 0; Line < 16; ++Line)
-    for (int X = 0; X < 8; ++X) {
+  int Cost[GlyphHeight][GlyphWidth][2];
+  for (int Line = 0; Line < GlyphHeight; ++Line)
+    for (int X = 0; X < GlyphWidth; ++X) {
       uint32_t Colour = Rgb[Pixels[Line][X] & 15];
       Cost[Line][X][0] = SquaredDistance(Colour, Rgb[First]);
       Cost[Line][X][1] = SquaredDistance(Colour, Rgb[Second]);
@@ -187,8 +182,8 @@ BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]) {
     // Error with the set part in the second colour, and in the first.
     long Error[2] = {0, 0};
     int SetCount = 0;
-    for (int Line = 0; Line < 16; ++Line)
-      for (int X = 0; X < 8; ++X) {
+    for (int Line = 0; Line < GlyphHeight; ++Line)
+      for (int X = 0; X < GlyphWidth; ++X) {
         bool Set = Shape.Set(Line, X, Shape.Parameter);
         SetCount += Set;
         Error[0] += Cost[Line][X][Set ? 1 : 0];
@@ -216,12 +211,12 @@ BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]) {
 TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row) {
   ScreenCell Cell = ReadScreenCell(State, Column, Row);
   if (Cell.Code >= 0 || State.Mode != GraphicsMode) return {CellUtf8(Cell), Cell.Foreground, Cell.Background, false};
-  uint8_t Pixels[16][8];
-  ReadPixels(State, Column, Row, Pixels);
+  CellPixels Pixels;
+  ReadCellPixels(State, Column, Row, Pixels);
   // The underline cursor over a glyph: both cursor lines in one colour.
   bool CursorLinesEven = true;
   for (int Line : CursorLines)
-    for (int X = 0; X < 8; ++X) CursorLinesEven = CursorLinesEven && Pixels[Line][X] == Pixels[CursorLines[0]][0];
+    for (int X = 0; X < GlyphWidth; ++X) CursorLinesEven = CursorLinesEven && Pixels[Line][X] == Pixels[CursorLines[0]][0];
   uint8_t Foreground = 0, Background = 0;
   int Code = CursorLinesEven ? MatchBesideCursor(Pixels, &Foreground, &Background) : -1;
   if (Code >= 0 && Pixels[CursorLines[0]][0] != Background) {
@@ -289,39 +284,18 @@ void TerminalScreen::SetSize(int Columns, int Rows) {
   NoticeShown = false;
 }
 
-void TerminalScreen::FindChanges(const DisplayState& State, int Rows, bool Everything) {
+void TerminalScreen::FindChanges(const DisplayState& State, const DisplayChanges& Changes, int Rows, bool Everything) {
   size_t Count = static_cast<size_t>(TextColumns) * Rows;
   Content.resize(Count);
   Changed.assign(Count, Everything);
-  constexpr size_t PlaneSpan = static_cast<size_t>(GraphicsHeight) * BytesPerLine;
-  bool Graphics = State.Mode == GraphicsMode;
-  size_t Size = Graphics ? 4 * PlaneSpan : sizeof State.Cells;
-  if (Picture.size() != Size) {
-    Picture.assign(Size, 0);
-    Changed.assign(Count, true);
-  }
-  // Compare line by line (a cheap memcmp each), then byte by byte only in
-  // the lines that changed: waiting for a key changes a few cells a tick.
-  if (Graphics) {
-    for (int Plane = 0; Plane < 4; ++Plane) {
-      uint8_t* Before = &Picture[Plane * PlaneSpan];
-      const uint8_t* Now = State.Planes[Plane];
-      if (std::memcmp(Before, Now, PlaneSpan) == 0) continue;
-      for (int Line = 0; Line < Rows * TextCellHeight; ++Line) {
-        size_t Offset = static_cast<size_t>(Line) * BytesPerLine;
-        if (std::memcmp(Before + Offset, Now + Offset, BytesPerLine) == 0) continue;
-        for (int Column = 0; Column < TextColumns; ++Column)
-          if (Before[Offset + Column] != Now[Offset + Column])
-            Changed[static_cast<size_t>(Line / TextCellHeight) * TextColumns + Column] = true;
-        std::memcpy(Before + Offset, Now + Offset, BytesPerLine);
-      }
+  if (!Everything) {
+    int LinesPerRow = State.Mode == GraphicsMode ? GlyphHeight : 1;
+    for (int Line = Changes.FirstLine; Line < Changes.EndLine; ++Line) {
+      int Row = Line / LinesPerRow;
+      if (Row >= Rows) break;
+      for (int Column = Changes.First[Line]; Column < Changes.End[Line]; ++Column)
+        Changed[static_cast<size_t>(Row) * TextColumns + Column] = true;
     }
-  } else {
-    uint8_t* Before = Picture.data();
-    const uint8_t* Now = &State.Cells[0][0][0];
-    for (size_t Cell = 0; Cell < Count; ++Cell)
-      if (Before[2 * Cell] != Now[2 * Cell] || Before[2 * Cell + 1] != Now[2 * Cell + 1]) Changed[Cell] = true;
-    std::memcpy(Before, Now, Size);
   }
   for (size_t Cell = 0; Cell < Count; ++Cell)
     if (Changed[Cell])
@@ -546,7 +520,7 @@ bool TerminalScreen::TooSmall(const DisplayState& State) const {
   return TerminalColumns < TextColumns || TerminalRows < ScreenRows(State);
 }
 
-std::string TerminalScreen::Update(const DisplayState& State) {
+std::string TerminalScreen::Update(const DisplayState& State, const DisplayChanges& Changes) {
   std::string Out;
   int Rows = ScreenRows(State);
   Runs = CellsOut = 0;
@@ -589,13 +563,10 @@ std::string TerminalScreen::Update(const DisplayState& State) {
     return Out;
   }
   // A new mode, palette or border: every cell is recognised and drawn again.
-  bool Everything = Full || State.Mode != LastMode || Rows != GridRows ||
-                    std::memcmp(State.Palette, LastPalette, sizeof LastPalette) != 0 || State.Border != LastBorder;
+  bool Everything = Full || Changes.Everything || Rows != GridRows;
   if (Rows != GridRows || State.Border != LastBorder) Full = true;
-  LastMode = State.Mode;
-  std::memcpy(LastPalette, State.Palette, sizeof LastPalette);
   LastBorder = State.Border;
-  FindChanges(State, Rows, Everything);
+  FindChanges(State, Changes, Rows, Everything);
   FindDoubleSize(State, Rows);
   FollowCursor(State, Rows);
   int Left = (TerminalColumns - TextColumns) / 2, Top = (TerminalRows - Rows) / 2;

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Display.h"
+#include "host/common/ScreenCells.h"
+#include "platform/Host.h"
 
 // How many colours the terminal shows.
 enum class ColourDepth {
@@ -51,7 +52,7 @@ struct BlockChoice {
 // colours, comes closest to the 8 x 16 Pixels (colour indices, line by line),
 // the difference measured in Rgb (the palette's sixteen colours). Used for
 // cells that hold no glyph of the font, like the double-size title's quarters.
-BlockChoice ClosestBlock(const uint8_t Pixels[16][8], const uint32_t Rgb[16]);
+BlockChoice ClosestBlock(const CellPixels Pixels, const uint32_t Rgb[16]);
 
 // What the terminal shows in one cell, in palette indices.
 struct TerminalCell {
@@ -76,7 +77,8 @@ TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row);
 int DoubleSizeGlyphAt(const DisplayState& State, int Column, int Row, uint8_t* Foreground, uint8_t* Background);
 
 // Keeps what the terminal shows and produces the output that updates it,
-// rewriting only the cells that changed. The grid is centred in the terminal,
+// rewriting only the cells that the platform marked changed and that show
+// something else now. The grid is centred in the terminal,
 // the margins in the border colour; a terminal too small for the grid gets a
 // short notice instead. Owned by the terminal host.
 class TerminalScreen {
@@ -96,8 +98,9 @@ class TerminalScreen {
   }
 
   // The output (escape sequences and text) that brings the terminal to the
-  // display's picture, or an empty string when it already shows it.
-  std::string Update(const DisplayState& State);
+  // display's picture, given what changed since the last update; an empty
+  // string when it already shows it.
+  std::string Update(const DisplayState& State, const DisplayChanges& Changes);
 
   // Shows the program's blinking cursor with the terminal's own cursor,
   // placed on its cell and shaped (underline or block, blinking) with
@@ -129,9 +132,9 @@ class TerminalScreen {
     bool Bold = false;
     bool Valid = false;
   };
-  // Marks the cells whose picture changed since the last update (all of
-  // them when Everything), recognises them again and keeps the picture.
-  void FindChanges(const DisplayState& State, int Rows, bool Everything);
+  // Marks the cells that Changes cover (all of them when Everything) and
+  // recognises them again.
+  void FindChanges(const DisplayState& State, const DisplayChanges& Changes, int Rows, bool Everything);
 
   // Where changed cells hold double-size letters (the title of the main
   // screen), which block characters draw illegibly: the letters' text in
@@ -156,16 +159,13 @@ class TerminalScreen {
 
   ColourDepth Depth;
   int TerminalColumns = 0, TerminalRows = 0;
-  bool Full = true;          // redraw everything next time
-  bool NoticeShown = false;  // the too-small notice is on the terminal
-  int GridRows = 0;          // rows of the grid as last drawn
-  uint8_t LastMode = 0xFF;
-  uint8_t LastPalette[16] = {};
-  uint8_t LastBorder = 0;
+  bool Full = true;                   // redraw everything next time
+  bool NoticeShown = false;           // the too-small notice is on the terminal
+  int GridRows = 0;                   // rows of the grid as last drawn
+  uint8_t LastBorder = 0;             // the margins' colour as drawn
   std::vector<Shown> Cells;           // TextColumns x GridRows
-  std::vector<TerminalCell> Content;  // each cell as last recognised
-  std::vector<uint8_t> Changed;       // the cells recognised again in this update (0 or 1)
-  std::vector<uint8_t> Picture;       // the display memory (or text cells) as last recognised
+  std::vector<TerminalCell> Content;  // the cells recognised in this update
+  std::vector<uint8_t> Changed;       // which they are (0 or 1)
   std::vector<uint8_t> DoubleRows;    // the rows that showed double-size letters as text (0 or 1)
   // The terminal's current attributes as last selected.
   bool AttributesKnown = false;

@@ -1,87 +1,16 @@
 // meridox --terminal on a bare pty, every byte it writes counted: what an
 // idle screen costs a slow link, and how a keystroke's change is written.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/PtyProgram.h"
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The program on the slave side of a pty of 80 x 30 cells, as in an xterm.
-class PtyProgram {
- public:
-  explicit PtyProgram(const std::vector<std::string>& Arguments) {
-    winsize Size = {};
-    Size.ws_col = 80;
-    Size.ws_row = 30;
-    Pid = forkpty(&Master, nullptr, nullptr, &Size);
-    if (Pid == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      unsetenv("COLORTERM");
-      std::vector<std::string> Words = {MERIDOX_EXE, "--terminal", "--colours", "24"};
-      Words.insert(Words.end(), Arguments.begin(), Arguments.end());
-      std::vector<char*> Argv;
-      for (std::string& Word : Words) Argv.push_back(Word.data());
-      Argv.push_back(nullptr);
-      execv(Argv[0], Argv.data());
-      _exit(127);
-    }
-  }
-  ~PtyProgram() {
-    if (Pid > 0) {
-      kill(Pid, SIGKILL);
-      waitpid(Pid, nullptr, 0);
-    }
-    if (Master >= 0) close(Master);
-  }
-
-  bool Started() const { return Pid > 0 && Master >= 0; }
-
-  // Reads what the program writes for Ms milliseconds; the bytes read.
-  std::string Read(int Ms) {
-    std::string Got;
-    Clock::time_point Until = Clock::now() + std::chrono::milliseconds(Ms);
-    for (;;) {
-      int Left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Until - Clock::now()).count());
-      if (Left <= 0) break;
-      pollfd Watch = {Master, POLLIN, 0};
-      if (poll(&Watch, 1, Left) <= 0) continue;
-      char Buffer[65536];
-      ssize_t Count = read(Master, Buffer, sizeof Buffer);
-      if (Count <= 0) break;
-      Got.append(Buffer, static_cast<size_t>(Count));
-    }
-    return Got;
-  }
-
-  // Reads until Text has been written (or Seconds have passed); all read.
-  std::string ReadUntil(const std::string& Text, double Seconds = 20) {
-    std::string Got;
-    Clock::time_point Until = Clock::now() + std::chrono::milliseconds(static_cast<int>(Seconds * 1000));
-    while (Got.find(Text) == std::string::npos && Clock::now() < Until) Got += Read(50);
-    return Got;
-  }
-
-  void Type(const std::string& Bytes) {
-    if (write(Master, Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size())) ADD_FAILURE() << "write";
-  }
-
- private:
-  pid_t Pid = -1;
-  int Master = -1;
-};
 
 int Count(const std::string& Text, const std::string& Part) {
   int Found = 0;
@@ -157,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, TerminalPtyIdleTest, ::testing::ValuesIn(I
 // A keystroke's change arrives as one synchronised frame, however many cells
 // it changes (a change of the clock meanwhile is one cell, unbracketed).
 TEST(TerminalPtyTest, AKeystrokesChangeIsOneFrame) {
-  PtyProgram Program({});
+  PtyProgram Program;
   ASSERT_TRUE(Program.Started());
   ASSERT_NE(Program.ReadUntil("Press keys 1").find("Press keys 1"), std::string::npos);
   Program.Read(300);

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int CursorLines[2] = {13, 14};  // the key wait's underline cursor
+constexpr int MaxLetterGap = 6;           // cells between double-size letters of one text: three spaces
 
 int SquaredDistance(uint32_t A, uint32_t B) {
   int Red = static_cast<int>((A >> 16) & 0xFF) - static_cast<int>((B >> 16) & 0xFF);
@@ -304,89 +305,88 @@ void TerminalScreen::FindChanges(const DisplayState& State, const DisplayChanges
 
 void TerminalScreen::FindDoubleSize(const DisplayState& State, int Rows) {
   DoubleRows.resize(static_cast<size_t>(Rows), 0);
-  auto At = [](int Column, int Row) { return static_cast<size_t>(Row) * TextColumns + Column; };
-  auto RowChanged = [&](int Row) {
+  auto RowHas = [&](int Row, auto Test) {
     for (int Column = 0; Column < TextColumns; ++Column)
-      if (Changed[At(Column, Row)]) return true;
+      if (Test(static_cast<size_t>(Row) * TextColumns + Column)) return true;
     return false;
   };
-  auto HasBlock = [&](int Row) {
-    for (int Column = 0; Column < TextColumns; ++Column)
-      if (Content[At(Column, Row)].Block) return true;
-    return false;
-  };
-  auto Blank = [&](int Column, int Row, uint8_t Background) {
-    const TerminalCell& Cell = Content[At(Column, Row)];
-    return Cell.Text == " " && !Cell.Underline && Cell.Background == Background;
-  };
+  auto IsChanged = [&](size_t Cell) { return Changed[Cell] != 0; };
+  auto IsBlock = [&](size_t Cell) { return Content[Cell].Block; };
   for (int Row = 0; Row + 1 < Rows; ++Row) {
-    if (!RowChanged(Row) && !RowChanged(Row + 1)) {
+    if (!RowHas(Row, IsChanged) && !RowHas(Row + 1, IsChanged)) {
       if (DoubleRows[Row]) ++Row;  // its text stays as it is
       continue;
     }
-    if (!DoubleRows[Row] && !DoubleRows[Row + 1] && !HasBlock(Row) && !HasBlock(Row + 1)) continue;
+    if (!DoubleRows[Row] && !DoubleRows[Row + 1] && !RowHas(Row, IsBlock) && !RowHas(Row + 1, IsBlock)) continue;
     // Both rows as their cells show them by themselves, then the letters.
     for (int R = Row; R <= Row + 1; ++R)
       for (int Column = 0; Column < TextColumns; ++Column) {
-        Content[At(Column, R)] = TerminalCellAt(State, Column, R);
-        Changed[At(Column, R)] = true;
+        size_t Cell = static_cast<size_t>(R) * TextColumns + Column;
+        Content[Cell] = TerminalCellAt(State, Column, R);
+        Changed[Cell] = true;
       }
-    DoubleRows[Row] = DoubleRows[Row + 1] = 0;
-    struct Letter {
-      int Column, Code;
-      uint8_t Foreground, Background;
-    };
-    std::vector<Letter> Letters;
-    for (int Column = 0; Column + 1 < TextColumns; ++Column) {
-      if (!Content[At(Column, Row)].Block && !Content[At(Column, Row + 1)].Block) continue;
-      // A letter starts here, or (with its left half a glyph by chance) one cell before.
-      for (int Start : {Column, Column - 1}) {
-        if (!Letters.empty() && Start < Letters.back().Column + 2) continue;
-        Letter Found = {Start, -1, 0, 0};
-        Found.Code = DoubleSizeGlyphAt(State, Start, Row, &Found.Foreground, &Found.Background);
-        if (Found.Code < 0) continue;
-        Letters.push_back(Found);
-        Column = Start + 1;
-        break;
-      }
+    std::vector<DoubleLetter> Letters = FindLetters(State, Row);
+    WriteLetters(Letters, Row);
+    DoubleRows[Row] = DoubleRows[Row + 1] = !Letters.empty();
+    if (!Letters.empty()) ++Row;
+  }
+}
+
+std::vector<TerminalScreen::DoubleLetter> TerminalScreen::FindLetters(const DisplayState& State, int Row) const {
+  auto At = [Row](int Column, int Below) { return static_cast<size_t>(Row + Below) * TextColumns + Column; };
+  std::vector<DoubleLetter> Letters;
+  for (int Column = 0; Column + 1 < TextColumns; ++Column) {
+    if (!Content[At(Column, 0)].Block && !Content[At(Column, 1)].Block) continue;
+    // A letter starts here, or (with its left half a glyph by chance) one cell before.
+    for (int Start : {Column, Column - 1}) {
+      if (!Letters.empty() && Start < Letters.back().Column + 2) continue;
+      DoubleLetter Found = {Start, -1, 0, 0};
+      Found.Code = DoubleSizeGlyphAt(State, Start, Row, &Found.Foreground, &Found.Background);
+      if (Found.Code < 0) continue;
+      Letters.push_back(Found);
+      Column = Start + 1;
+      break;
     }
-    // Letters in one colour, side by side or apart by blank double cells
-    // (the spaces), make one text.
-    for (size_t First = 0; First < Letters.size();) {
-      const Letter& Head = Letters[First];
-      std::string Text = CellUtf8({Head.Code, Head.Foreground, Head.Background});
-      int Length = 1;
-      size_t Last = First;
-      while (Last + 1 < Letters.size()) {
-        const Letter& Next = Letters[Last + 1];
-        int Gap = Next.Column - Letters[Last].Column - 2;
-        bool Joins =
-            Next.Foreground == Head.Foreground && Next.Background == Head.Background && Gap % 2 == 0 && Gap <= 6;
-        for (int Column = Letters[Last].Column + 2; Joins && Column < Next.Column; ++Column)
-          Joins = Blank(Column, Row, Head.Background) && Blank(Column, Row + 1, Head.Background);
-        if (!Joins) break;
-        Text +=
-            std::string(static_cast<size_t>(Gap / 2), ' ') + CellUtf8({Next.Code, Head.Foreground, Head.Background});
-        Length += Gap / 2 + 1;
-        ++Last;
-      }
-      int Left = Head.Column, Right = Letters[Last].Column + 1;
-      for (int R = Row; R <= Row + 1; ++R)
-        for (int Column = Left; Column <= Right; ++Column)
-          Content[At(Column, R)] = {" ", Head.Foreground, Head.Background, false};
-      int Column = Left + (Right - Left + 1 - Length) / 2;
-      for (size_t Byte = 0; Byte < Text.size(); ++Column) {
-        size_t Size = 1;
-        while (Byte + Size < Text.size() && (static_cast<uint8_t>(Text[Byte + Size]) & 0xC0) == 0x80) ++Size;
-        Content[At(Column, Row)] = {Text.substr(Byte, Size), Head.Foreground, Head.Background, false, true};
-        Byte += Size;
-      }
-      First = Last + 1;
+  }
+  return Letters;
+}
+
+void TerminalScreen::WriteLetters(const std::vector<DoubleLetter>& Letters, int Row) {
+  auto At = [Row](int Column, int Below) { return static_cast<size_t>(Row + Below) * TextColumns + Column; };
+  auto Blank = [&](int Column, uint8_t Background) {
+    for (int Below = 0; Below < 2; ++Below) {
+      const TerminalCell& Cell = Content[At(Column, Below)];
+      if (Cell.Text != " " || Cell.Underline || Cell.Background != Background) return false;
     }
-    if (!Letters.empty()) {
-      DoubleRows[Row] = DoubleRows[Row + 1] = 1;
-      ++Row;
+    return true;
+  };
+  // Letters in one colour, side by side or apart by blank double cells (the
+  // spaces), make one text.
+  for (size_t First = 0; First < Letters.size();) {
+    const DoubleLetter& Head = Letters[First];
+    std::vector<std::string> Text = {CellUtf8({Head.Code, Head.Foreground, Head.Background})};
+    size_t Last = First;
+    while (Last + 1 < Letters.size()) {
+      const DoubleLetter& Next = Letters[Last + 1];
+      int Gap = Next.Column - Letters[Last].Column - 2;
+      bool Joins = Next.Foreground == Head.Foreground && Next.Background == Head.Background && Gap % 2 == 0 &&
+                   Gap <= MaxLetterGap;
+      for (int Column = Letters[Last].Column + 2; Joins && Column < Next.Column; ++Column)
+        Joins = Blank(Column, Head.Background);
+      if (!Joins) break;
+      Text.insert(Text.end(), static_cast<size_t>(Gap / 2), " ");
+      Text.push_back(CellUtf8({Next.Code, Head.Foreground, Head.Background}));
+      ++Last;
     }
+    // Over the letters' cells: the text in bold, centred on the upper row.
+    int Left = Head.Column, Right = Letters[Last].Column + 1;
+    for (int Below = 0; Below < 2; ++Below)
+      for (int Column = Left; Column <= Right; ++Column)
+        Content[At(Column, Below)] = {" ", Head.Foreground, Head.Background, false};
+    int Column = Left + (Right - Left + 1 - static_cast<int>(Text.size())) / 2;
+    for (const std::string& Character : Text)
+      Content[At(Column++, 0)] = {Character, Head.Foreground, Head.Background, false, true};
+    First = Last + 1;
   }
 }
 

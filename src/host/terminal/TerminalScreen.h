@@ -140,6 +140,15 @@ class TerminalScreen {
   // screen), which block characters draw illegibly: the letters' text in
   // bold, centred on the upper of their two rows, over their cells.
   void FindDoubleSize(const DisplayState& State, int Rows);
+  // A double-size letter over the 2 x 2 cells from Column on a pair of rows.
+  struct DoubleLetter {
+    int Column, Code;
+    uint8_t Foreground, Background;
+  };
+  // The letters on rows Row and Row + 1, from left to right.
+  std::vector<DoubleLetter> FindLetters(const DisplayState& State, int Row) const;
+  // Puts the letters' texts over their cells.
+  void WriteLetters(const std::vector<DoubleLetter>& Letters, int Row);
 
   // The program's cursor, as a key wait draws it over a cell.
   enum class CursorShape { None, Underline, Block };

@@ -21,6 +21,7 @@
 //                                        starts COMMAND, prints the milliseconds
 //                                        until its window shows colour RRGGBB at
 //                                        (X, Y), then ends it
+//   xprobe minimum TITLE                 the smallest size the window asks for
 //   xprobe latency TITLE COUNT [--band TOP BOTTOM] KEY...
 //                                        milliseconds from a key press to the
 //                                        first changed frame, COUNT times, the
@@ -375,7 +376,7 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xprobe wait|keys|capture|icon|close|resize|clipboard|latency|first-frame TITLE ...\n");
+    std::fprintf(stderr, "usage: xprobe wait|keys|capture|icon|close|resize|minimum|clipboard|latency|first-frame TITLE ...\n");
     return 2;
   }
   std::string Command = argv[1], Title = argv[2];
@@ -428,6 +429,13 @@ int main(int argc, char** argv) {
     XMoveResizeWindow(X, Target, 0, 0, static_cast<unsigned>(std::atoi(argv[3])),
                       static_cast<unsigned>(std::atoi(argv[4])));
     XSync(X, False);
+  } else if (Command == "minimum") {
+    XSizeHints Hints = {};
+    long Supplied = 0;
+    if (!XGetWMNormalHints(X, Target, &Hints, &Supplied) || !(Hints.flags & PMinSize))
+      Result = Fail("the window asks for no minimum size");
+    else
+      std::printf("%d %d\n", Hints.min_width, Hints.min_height);
   } else if (Command == "latency" && argc > 4) {
     Focus(X, Target);
     int Top = 0, Bottom = 0, First = 4;

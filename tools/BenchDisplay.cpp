@@ -2,7 +2,10 @@
 // a key) and times, over many rounds, the whole-frame render into 0xRRGGBB
 // pixels and the screen-text dump, each next to its floor: writing every
 // pixel of the frame once, and reading every byte of the shown planes once.
-// Prints four medians in microseconds: render, render floor, dump, dump floor.
+// Prints four medians in microseconds: render, render floor, dump, dump floor;
+// with the window host built, two more: a whole window frame at scale 2 (the
+// render and its copy into 32-bit window pixels), and its floor, filling the
+// window's pixels once.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +18,10 @@
 #include "platform/Dos.h"
 #include "platform/Host.h"
 #include "platform/Machine.h"
+
+#ifdef MERIDOX_HAVE_WINDOW_HOST
+#include "host/window/WindowScale.h"
+#endif
 
 namespace {
 
@@ -49,7 +56,22 @@ class BenchHost : public Host {
         for (int i = 0; i < GraphicsHeight * BytesPerLine; ++i) Sum += Plane[i];
       Sink = Sink + Sum;
     });
-    std::printf("%.1f %.1f %.1f %.1f\n", Render, RenderFloor, Dump, DumpFloor);
+    std::printf("%.1f %.1f %.1f %.1f", Render, RenderFloor, Dump, DumpFloor);
+#ifdef MERIDOX_HAVE_WINDOW_HOST
+    constexpr int Scale = 2;
+    SDL_Surface* Window =
+        SDL_CreateRGBSurfaceWithFormat(0, GraphicsWidth * Scale, GraphicsHeight * Scale, 32, SDL_PIXELFORMAT_RGB888);
+    if (Window) {
+      double Frame = MedianMicroseconds([&] {
+        DisplayRender(Display, Pixels.data());
+        CopyScaled(Window, Pixels.data(), GraphicsWidth, 0, 0, GraphicsWidth, GraphicsHeight, 0, 0, Scale);
+      });
+      double FrameFloor = MedianMicroseconds([&] { SDL_FillRect(Window, nullptr, static_cast<uint32_t>(Sink)); });
+      std::printf(" %.1f %.1f", Frame, FrameFloor);
+      SDL_FreeSurface(Window);
+    }
+#endif
+    std::printf("\n");
     std::exit(0);
   }
   HostMicroseconds Now() override { return TimerMicroseconds(++Ticks); }

@@ -29,6 +29,24 @@ void WindowVideo::CopyShrunk(SDL_Surface* Surface, const SDL_Rect& Target, const
   }
 }
 
+bool WindowVideo::Narrow(PictureArea* Changed, int Width) {
+  Scratch.resize(Pixels.size());
+  DisplayRenderArea(Display, *Changed, Scratch.data());
+  PictureArea Differs = {Changed->Right, Changed->Bottom, Changed->Left, Changed->Top};
+  for (int Y = Changed->Top; Y < Changed->Bottom; ++Y) {
+    const uint32_t* New = &Scratch[static_cast<size_t>(Y) * Width];
+    uint32_t* Old = &Pixels[static_cast<size_t>(Y) * Width];
+    int First = Changed->Left, Last = Changed->Right - 1;
+    while (First <= Last && New[First] == Old[First]) ++First;
+    if (First > Last) continue;
+    while (New[Last] == Old[Last]) --Last;
+    std::memcpy(Old + First, New + First, static_cast<size_t>(Last - First + 1) * sizeof *Old);
+    Differs = {std::min(Differs.Left, First), std::min(Differs.Top, Y), std::max(Differs.Right, Last + 1), Y + 1};
+  }
+  *Changed = Differs;
+  return Differs.Left < Differs.Right && Differs.Top < Differs.Bottom;
+}
+
 void WindowVideo::Draw(PictureArea Changed) {
   SDL_Surface* Surface = SDL_GetWindowSurface(Window);  // a new one after a resize
   if (!Surface) return;
@@ -43,7 +61,11 @@ void WindowVideo::Draw(PictureArea Changed) {
     Changed = {0, 0, Width, Height};
   }
   if (Changed.Left >= Changed.Right || Changed.Top >= Changed.Bottom) return;
-  DisplayRenderArea(Display, Changed, Pixels.data());
+  if (Whole) {
+    DisplayRenderArea(Display, Changed, Pixels.data());
+  } else if (!Narrow(&Changed, Width)) {
+    return;  // drawn over with what it showed: the clock's same digits, a bar drawn and drawn back
+  }
   int Top = Changed.Top, Bottom = Changed.Bottom, Left = Changed.Left, Right = Changed.Right;
 
   // The largest whole multiple of the picture that fits the window's pixels,

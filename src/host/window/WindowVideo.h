@@ -29,13 +29,19 @@ class WindowVideo {
   void Draw(PictureArea Changed);
 
  private:
+  // Renders Changed into Scratch and takes into Pixels only the pixels that
+  // differ from what the window shows; Changed becomes their bounds. False
+  // when none differs.
+  bool Narrow(PictureArea* Changed, int Width);
+
   // The window pixels Area of the picture at Target, each taking the picture
   // pixel it falls on: for a window smaller than the picture, or pixels of
   // other than four bytes.
   void CopyShrunk(SDL_Surface* Surface, const SDL_Rect& Target, const SDL_Rect& Area, int Width, int Height);
 
   SDL_Window* Window = nullptr;
-  std::vector<uint32_t> Pixels;  // the frame on screen, unscaled
-  bool Stale = true;             // exposed, resized, or never drawn
-  bool WholeDrawn = false;       // a whole frame has been shown
+  std::vector<uint32_t> Pixels;   // the frame on screen, unscaled
+  std::vector<uint32_t> Scratch;  // a changed area rendered anew, in the same layout
+  bool Stale = true;              // exposed, resized, or never drawn
+  bool WholeDrawn = false;        // a whole frame has been shown
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/RunMeridox.h"
+#include "support/Utf8Text.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ std::vector<Shown> WindowAfter(const std::string& Keys) {
 std::string BlockOf(const std::vector<Shown>& Rows) {
   std::string Block;
   for (const Shown& Row : Rows) {
-    size_t Cells = 0;
-    for (unsigned char Character : Row.Label) Cells += (Character & 0xC0) != 0x80;
+    size_t Cells = Utf8Characters(Row.Label);
     Block += Row.Label + std::string(18 - Cells, ' ') + Row.Value + "\n";
   }
   return Block;

@@ -23,8 +23,8 @@ const CalcProgram* Program = nullptr;
 
 // The keystrokes the host types besides the settings' characters.
 constexpr uint16_t KeyEnter = KeystrokeEnter, KeyEsc = KeystrokeEscape, KeyBlank = KeystrokeSpace;
-constexpr uint16_t KeyHome = ScanHome << 8 | 0xE0, KeyUp = ScanUp << 8 | 0xE0, KeyDown = ScanDown << 8 | 0xE0;
-constexpr uint16_t KeyCtrlC = 0x2E03, KeyAltX = ScanAltX << 8;
+constexpr uint16_t KeyHome = GreyKeystroke(ScanHome), KeyUp = GreyKeystroke(ScanUp), KeyDown = GreyKeystroke(ScanDown);
+constexpr uint16_t KeyCtrlC = KeystrokeCtrlC, KeyAltX = ScanKeystroke(ScanAltX);
 
 // Where the window shows its texts: on a field's row (20 + field) the limits,
 // the label (with calculator 10's joining "a") and the value; on row 24 the
@@ -109,20 +109,16 @@ std::vector<std::string> SplitWords(const char* Line) {
   }
 }
 
-// Unicode characters of a UTF-8 text (a malformed byte stands for itself).
-std::vector<char32_t> Characters(const std::string& Text) {
-  std::vector<char32_t> Result;
+// Unicode characters of a UTF-8 text; a malformed byte is -1, which no key
+// types and the check of the typed characters counts.
+std::vector<int32_t> Characters(const std::string& Text) {
+  std::vector<int32_t> Result;
   for (size_t At = 0; At < Text.size();) {
-    unsigned char Lead = static_cast<unsigned char>(Text[At]);
-    int Extra = Lead < 0xC0 ? 0 : Lead < 0xE0 ? 1 : Lead < 0xF0 ? 2 : 3;
-    char32_t Character = Extra == 0 ? Lead : Lead & (0x3F >> Extra);
-    size_t Taken = 1;
-    for (; Taken <= static_cast<size_t>(Extra) && At + Taken < Text.size() &&
-           (static_cast<unsigned char>(Text[At + Taken]) & 0xC0) == 0x80;
-         ++Taken)
-      Character = Character << 6 | (Text[At + Taken] & 0x3F);
-    Result.push_back(Taken == static_cast<size_t>(Extra) + 1 ? Character : Lead);
-    At += Taken;
+    int32_t Character;
+    size_t Length = Utf8Decode(Text.data(), Text.size(), At, &Character);
+    if (Length == 0) Character = -1, Length = 1;  // cut short at the end
+    Result.push_back(Character);
+    At += Length;
   }
   return Result;
 }
@@ -378,8 +374,8 @@ class CalcHost : public Host {
     Keys.push_back(KeyHome);
     for (int Column = ValueFrom; Column <= Last; ++Column) Keys.push_back(KeyBlank);
     Keys.push_back(KeyHome);
-    for (char32_t Character : Characters(Given.Text)) {
-      int Code = Cp437FromUnicode(Character);
+    for (int32_t Character : Characters(Given.Text)) {
+      int Code = Character < 0 ? -1 : Cp437FromUnicode(static_cast<char32_t>(Character));
       if (Code > 0) Keys.push_back(TextKeystroke(static_cast<uint8_t>(Code)));
     }
   }
@@ -392,7 +388,7 @@ class CalcHost : public Host {
 
   static int NonBlankCharacters(const std::string& Text) {
     int Count = 0;
-    for (char32_t Character : Characters(Text)) Count += Character != ' ';
+    for (int32_t Character : Characters(Text)) Count += Character != ' ';
     return Count;
   }
 

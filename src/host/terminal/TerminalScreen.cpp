@@ -106,10 +106,13 @@ ColourDepth ChooseColourDepth(int Option, const std::string& ColourTerm, const s
   return ColourDepth::Basic;
 }
 
-int Nearest256(uint32_t Rgb) {
-  int Best = 16, BestDistance = SquaredDistance(Rgb, Xterm256(16));
-  for (int Index = 17; Index < 256; ++Index) {
-    int Distance = SquaredDistance(Rgb, Xterm256(Index));
+// The index From..To - 1 whose colour (ColourOf) is nearest to Rgb, the
+// first of equals.
+template <typename ColourFunction>
+int NearestIndex(uint32_t Rgb, int From, int To, ColourFunction ColourOf) {
+  int Best = From, BestDistance = SquaredDistance(Rgb, ColourOf(From));
+  for (int Index = From + 1; Index < To; ++Index) {
+    int Distance = SquaredDistance(Rgb, ColourOf(Index));
     if (Distance < BestDistance) {
       Best = Index;
       BestDistance = Distance;
@@ -118,16 +121,10 @@ int Nearest256(uint32_t Rgb) {
   return Best;
 }
 
+int Nearest256(uint32_t Rgb) { return NearestIndex(Rgb, 16, 256, Xterm256); }
+
 int Nearest16(uint32_t Rgb) {
-  int Best = 0, BestDistance = SquaredDistance(Rgb, AnsiColours[0]);
-  for (int Index = 1; Index < 16; ++Index) {
-    int Distance = SquaredDistance(Rgb, AnsiColours[Index]);
-    if (Distance < BestDistance) {
-      Best = Index;
-      BestDistance = Distance;
-    }
-  }
-  return Best;
+  return NearestIndex(Rgb, 0, 16, [](int Index) { return AnsiColours[Index]; });
 }
 
 uint32_t ReduceColour(uint32_t Rgb, ColourDepth Depth) {
@@ -216,7 +213,8 @@ TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row) {
   // The underline cursor over a glyph: both cursor lines in one colour.
   bool CursorLinesEven = true;
   for (int Line : CursorLines)
-    for (int X = 0; X < GlyphWidth; ++X) CursorLinesEven = CursorLinesEven && Pixels[Line][X] == Pixels[CursorLines[0]][0];
+    for (int X = 0; X < GlyphWidth; ++X)
+      CursorLinesEven = CursorLinesEven && Pixels[Line][X] == Pixels[CursorLines[0]][0];
   uint8_t Foreground = 0, Background = 0;
   int Code = CursorLinesEven ? MatchBesideCursor(Pixels, &Foreground, &Background) : -1;
   if (Code >= 0 && Pixels[CursorLines[0]][0] != Background) {
@@ -229,7 +227,7 @@ TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row) {
   uint32_t Rgb[16];
   for (int i = 0; i < 16; ++i) Rgb[i] = EgaToRgb(State.Palette[i] & 0x3F);
   BlockChoice Block = ClosestBlock(Pixels, Rgb);
-  return {Utf8Of(Block.Character), Block.Foreground, Block.Background, false};
+  return {Utf8Encode(Block.Character), Block.Foreground, Block.Background, false};
 }
 
 void TerminalScreen::SetSize(int Columns, int Rows) {

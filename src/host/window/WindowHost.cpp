@@ -14,8 +14,8 @@
 
 #include "host/common/ClipboardText.h"
 #include "host/common/RealClock.h"
-#include "host/window/WindowInput.h"
 #include "host/window/ProgramIcon.h"
+#include "host/window/WindowInput.h"
 #include "host/window/WindowTone.h"
 #include "host/window/WindowVideo.h"
 #include "platform/Host.h"

@@ -234,6 +234,15 @@ TEST(CalcTest, TsvHasAFieldALine) {
             "Power ref to 1 W\t-18.75\tdBW\t\n");
 }
 
+// A setting that is no UTF-8 reads each byte as its ISO 8859-1 character:
+// B5h is µ.
+TEST(CalcTest, AByteThatIsNoUtf8StandsForItsLatin1Character) {
+  RunResult Latin1 = Calc({"3", "5\xB5W"}), Utf8 = Calc({"3", "5µW"});
+  EXPECT_EQ(Latin1.Status, 0) << Latin1.Errors;
+  EXPECT_EQ(Latin1.Output, Utf8.Output);
+  EXPECT_NE(Utf8.Output.find("5.000 µW"), std::string::npos) << Utf8.Output;
+}
+
 // A rejected setting prints nothing on standard output and a message that
 // names the field as the window labels it and the limits it shows.
 TEST(CalcTest, RejectedSettingsAreErrorsWithTheFieldsLimits) {

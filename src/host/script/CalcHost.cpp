@@ -109,15 +109,15 @@ std::vector<std::string> SplitWords(const char* Line) {
   }
 }
 
-// Unicode characters of a UTF-8 text; a malformed byte is -1, which no key
-// types and the check of the typed characters counts.
-std::vector<int32_t> Characters(const std::string& Text) {
-  std::vector<int32_t> Result;
+// Unicode characters of a UTF-8 text; a malformed byte stands for itself (as
+// in ISO 8859-1, where B5h is µ).
+std::vector<char32_t> Characters(const std::string& Text) {
+  std::vector<char32_t> Result;
   for (size_t At = 0; At < Text.size();) {
     int32_t Character;
     size_t Length = Utf8Decode(Text.data(), Text.size(), At, &Character);
-    if (Length == 0) Character = -1, Length = 1;  // cut short at the end
-    Result.push_back(Character);
+    if (Length == 0 || Character < 0) Character = static_cast<uint8_t>(Text[At]), Length = 1;
+    Result.push_back(static_cast<char32_t>(Character));
     At += Length;
   }
   return Result;
@@ -374,8 +374,8 @@ class CalcHost : public Host {
     Keys.push_back(KeyHome);
     for (int Column = ValueFrom; Column <= Last; ++Column) Keys.push_back(KeyBlank);
     Keys.push_back(KeyHome);
-    for (int32_t Character : Characters(Given.Text)) {
-      int Code = Character < 0 ? -1 : Cp437FromUnicode(static_cast<char32_t>(Character));
+    for (char32_t Character : Characters(Given.Text)) {
+      int Code = Cp437FromUnicode(Character);
       if (Code > 0) Keys.push_back(TextKeystroke(static_cast<uint8_t>(Code)));
     }
   }
@@ -388,7 +388,7 @@ class CalcHost : public Host {
 
   static int NonBlankCharacters(const std::string& Text) {
     int Count = 0;
-    for (int32_t Character : Characters(Text)) Count += Character != ' ';
+    for (char32_t Character : Characters(Text)) Count += Character != ' ';
     return Count;
   }
 

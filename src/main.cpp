@@ -79,10 +79,11 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Host> Chosen;
   Options::HostKind Kind = Settings.HostChoice;
+  bool OnTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (Kind == Options::Automatic) {
     if (DisplayReachable())
       Kind = Options::Window;
-    else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+    else if (OnTerminal)
       Kind = Options::Terminal;
     else
       Kind = Options::Window;  // reported below as the missing display
@@ -97,9 +98,21 @@ int main(int argc, char** argv) {
 #ifdef MERIDOX_HAVE_WINDOW_HOST
     Chosen = CreateWindowHost(Settings, &Error);
 #else
-    Error = "this build has no window host; use --keys or --terminal";
+    Error = "this build has no window host";
 #endif
-  } else {
+    if (!Chosen) {
+#ifdef MERIDOX_HAVE_TERMINAL_HOST
+      // A display named but not answering (a stale DISPLAY in a reattached
+      // tmux or SSH session): the terminal will do, unless the window was asked for.
+      if (Settings.HostChoice == Options::Automatic && OnTerminal) {
+        std::fprintf(stderr, "meridox: %s; running in this terminal instead\n", Error.c_str());
+        Kind = Options::Terminal;
+      }
+#endif
+      Error += "; use --terminal or --keys";
+    }
+  }
+  if (Kind == Options::Terminal) {
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
     Chosen = CreateTerminalHost(Settings, &Error);
 #else

@@ -27,6 +27,13 @@ namespace {
 
 const DisplayChanges NoChanges = {false, 0, 0, {}, {}};
 constexpr int InputFd = STDIN_FILENO, OutputFd = STDOUT_FILENO;
+// xterm's save and restore of private modes (XTSAVE, XTRESTORE) for Meta and
+// Alt sending ESC: a user's own setting comes back, whatever it was. The
+// 8-bit form an xterm sends otherwise (Alt-X as "ø") is not taken for Alt:
+// ø, ð, þ and others are plain keys of real layouts (Danish, Norwegian,
+// Icelandic), and Alt-X ends the program.
+constexpr const char* SaveMetaModes = "\x1b[?1036;1039s";
+constexpr const char* RestoreMetaModes = "\x1b[?1036;1039r";
 constexpr int ModeAnswerTimeoutMs = 500;  // a terminal that answers nothing delays the start this long
 
 // The terminal's state as the handlers need it: only what async-signal-safe
@@ -152,11 +159,19 @@ void Append(char* Buffer, size_t* Length, size_t Capacity, const std::string& Te
 
 void RestoreAtExit() { GiveTerminalBack(); }
 
+// Alt-X and Ctrl-C, which end the program while the too-small notice shows.
+bool EndsUnderNotice(const TerminalKey& Key) {
+  const KeyModifiers& Held = Key.Modifiers;
+  return (Key.Key == PcKey::X && Held.Alt && !Held.Ctrl) || (Key.Key == PcKey::C && Held.Ctrl && !Held.Alt);
+}
+
 double MonotonicSeconds() { return RealClockNow() / 1e6; }
 
 class TerminalHost : public Host {
  public:
-  TerminalHost(ColourDepth Depth, std::string TypedAhead) : Screen(Depth), EarlyInput(std::move(TypedAhead)) {
+  TerminalHost(ColourDepth Depth, bool CursorStyle, std::string TypedAhead)
+      : Screen(Depth), EarlyInput(std::move(TypedAhead)) {
+    Screen.UseTerminalCursor(CursorStyle);
     ReadSize();
   }
 
@@ -181,8 +196,9 @@ class TerminalHost : public Host {
   void Write(std::string Out) {
     MustRedraw = false;
     if (Out.empty() || !TerminalTaken) return;
-    // One synchronised update, so that the terminal never shows half a frame.
-    Out = "\x1b[?2026h" + Out + "\x1b[?2026l";
+    // One synchronised update, so that the terminal never shows half a
+    // frame; a short run of cells (the clock's digits) shows at once.
+    if (Screen.WroteMuch()) Out = "\x1b[?2026h" + Out + "\x1b[?2026l";
     WriteAll(Out.data(), Out.size());
   }
 
@@ -279,9 +295,17 @@ class TerminalHost : public Host {
       }
     }
     if (Decoder.Waiting() && (MonotonicSeconds() - HeldSince) * 1000 >= EscapeTimeoutMs) Decoder.TimeOut(&Keys);
-    KeyboardSetShiftState(Decoder.ShiftState());
-    for (const TerminalKey& Key : Keys)
+    // Under the notice of a terminal too small, keys do not reach the hidden
+    // program; only the two that end it do.
+    bool Hidden = Screen.TooSmall(Display);
+    KeyboardSetShiftState(Hidden ? 0 : Decoder.ShiftState());
+    for (const TerminalKey& Key : Keys) {
+      if (Hidden) {
+        if (EndsUnderNotice(Key)) PlatformRequestEnd();
+        continue;
+      }
       if (uint16_t Keystroke = TerminalKeystroke(Key)) KeyboardPush(Keystroke);
+    }
   }
 
   // The clipboard's new text to the terminal, as OSC 52 with the text in
@@ -345,16 +369,23 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   TerminalStartModes Before = QueryStartModes(InputFd, OutputFd, TerminfoAutoWrap(), ModeAnswerTimeoutMs);
   tcsetattr(InputFd, TCSADRAIN, &SavedModes);
 
-  // Alternate screen, cursor hidden, no automatic wrap, keypad-transmit mode
-  // with application cursor keys, the kitty keyboard protocol pushed, the
-  // screen cleared; and back in the opposite order.
+  // Meta and Alt sending ESC before the key (xterm's modes 1036 and 1039,
+  // saved first: a stock xterm sends Alt-X as the 8-bit character "ø"
+  // otherwise), alternate screen, cursor hidden, no automatic wrap,
+  // keypad-transmit mode with application cursor keys, the kitty keyboard
+  // protocol pushed, the screen cleared; and back in the opposite order.
+  // The program's cursor is the terminal's own where the terminal can shape
+  // it; its shape goes back to the terminal's default.
+  bool CursorStyle = TerminfoCursorStyle();
   EnterLength = RestoreLength = 0;
   Append(EnterSequence, &EnterLength, sizeof EnterSequence,
-         "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1h\x1b=\x1b[>" + std::to_string(KittyKeyboardFlags) + "u\x1b[0m\x1b[2J");
+         std::string(SaveMetaModes) + "\x1b[?1036h\x1b[?1039h\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1h\x1b=\x1b[>" +
+             std::to_string(KittyKeyboardFlags) + "u\x1b[0m\x1b[2J");
   Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>");
   if (Before.AutoWrap) Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?7h");
+  if (CursorStyle) Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[0 q");
   if (Before.CursorShown) Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?25h");
-  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?1049l");
+  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, std::string("\x1b[?1049l") + RestoreMetaModes);
 
   for (int Signal : EndSignals) Install(Signal, OnEndSignal, &PreviousActions[Signal]);
   for (int Signal : FatalSignals) Install(Signal, OnFatalSignal, &PreviousActions[Signal]);
@@ -369,5 +400,5 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   SizeChanged = 0;
   Resumed = 0;
   TakeTerminal();
-  return std::make_unique<TerminalHost>(Depth, std::move(Before.TypedAhead));
+  return std::make_unique<TerminalHost>(Depth, CursorStyle, std::move(Before.TypedAhead));
 }

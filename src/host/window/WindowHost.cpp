@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "host/common/RealClock.h"
 #include "host/window/ProgramIcon.h"
 #include "host/window/WindowInput.h"
+#include "host/window/WindowManager.h"
 #include "host/window/WindowTone.h"
 #include "host/window/WindowVideo.h"
 #include "platform/Host.h"
@@ -26,6 +28,15 @@ constexpr const char* WindowTitle = "MERIDOX WORKBENCH";
 constexpr int LongestWaitMs = 100;  // a wait looks at the signal flag this often
 constexpr int AudioRate = 48000;
 constexpr int AudioBufferSamples = 512;  // about 11 ms: the tone follows the gate well within 20 ms
+constexpr int WindowFrameHeight = 40;    // what a desktop's title bar and frame take of the usable height
+constexpr int ScaleByDefault = 2;        // where the desktop has room for it
+
+// The largest whole scale at which the picture and the window's frame fit
+// the desktop's usable area; 1 when even that does not fit.
+int LargestScaleThatFits(const SDL_Rect& Usable) {
+  int Scale = std::min(Usable.w / GraphicsWidth, (Usable.h - WindowFrameHeight) / GraphicsHeight);
+  return std::max(Scale, 1);
+}
 
 // Set by SIGINT, SIGTERM and SIGHUP; the host passes the request on when it next polls.
 volatile std::sig_atomic_t EndSignalled = 0;
@@ -84,8 +95,17 @@ class WindowHost : public Host {
   // Moves every pending event into the platform, then acts on what they asked.
   void TakeEvents();
   void HandleEvent(const SDL_Event& Event);
+  // Full screen on or off (Alt-Enter, --fullscreen). A window manager does
+  // it on request; without one the window itself covers the display.
+  void SetFullScreen(bool On);
+  bool FullScreen() const;
+  // Holds the window at its minimum size where nothing else does.
+  void KeepMinimumSize();
 
   SDL_Window* Window = nullptr;
+  bool WindowManaged = true;     // a window manager carries out full screen
+  bool CoveringDisplay = false;  // without one: the window covers the display
+  SDL_Rect WindowedPlace = {};   // where the window was before it covered the display
   WindowInput Input;
   WindowVideo Video;
   bool Finished = false;
@@ -107,27 +127,29 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
     Drivers += Drivers.empty() ? "wayland" : ",wayland";
   const char* Requested = std::getenv("SDL_VIDEODRIVER");
   if (Drivers.empty() && !(Requested && *Requested)) {
-    *Error = "no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set); use --terminal or --keys";
+    *Error = "no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, Drivers.c_str());  // the environment's SDL_VIDEODRIVER wins
   if (StartLibraries([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
     const char* Name = std::getenv("DISPLAY");
     *Error = std::string("cannot reach the display") + (Name && *Name ? std::string(" ") + Name : "") + " (" +
-             SDL_GetError() + "); use --terminal or --keys";
+             SDL_GetError() + ")";
     return false;
   }
+  // Twice the picture where the desktop has room for it, window frame
+  // included; a --scale too large for it comes down to the largest that fits.
   int Scale = Settings.Scale;
+  SDL_Rect Usable;
+  int Fits = SDL_GetDisplayUsableBounds(0, &Usable) == 0 ? LargestScaleThatFits(Usable) : 0;
   if (Scale == 0) {
-    // Twice the picture where the desktop has room for it, window frame included.
-    SDL_Rect Usable;
-    Scale = SDL_GetDisplayUsableBounds(0, &Usable) == 0 && Usable.w >= 2 * GraphicsWidth &&
-                    Usable.h >= 2 * GraphicsHeight + 40
-                ? 2
-                : 1;
+    Scale = Fits > 0 ? std::min(Fits, ScaleByDefault) : 1;
+  } else if (Fits > 0 && Scale > Fits) {
+    std::fprintf(stderr, "meridox: --scale %d does not fit the display's usable %d x %d pixels; using --scale %d\n",
+                 Scale, Usable.w, Usable.h, Fits);
+    Scale = Fits;
   }
   Uint32 Flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (Settings.Fullscreen) Flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GraphicsWidth * Scale,
                             GraphicsHeight * Scale, Flags);
   // Frames go into the window's own pixels, changed rectangles only: a
@@ -139,14 +161,17 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
     Close();
     return false;
   }
-  SDL_SetWindowMinimumSize(Window, GraphicsWidth / 2, GraphicsHeight / 2);
+  // Smaller than the picture itself, its letters would lose pixels.
+  SDL_SetWindowMinimumSize(Window, GraphicsWidth, GraphicsHeight);
   SetProgramIcon();
+  WindowManaged = WindowManagerRuns(Window);
   // Only keys, text and the window's own events wake the host.
   for (Uint32 Type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
                       SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
     SDL_EventState(Type, SDL_IGNORE);
   Input.NoteKeymap();
   Video.Attach(Window);
+  if (Settings.Fullscreen) SetFullScreen(true);
   SDL_StartTextInput();
   OpenAudio();
 
@@ -241,11 +266,7 @@ void WindowHost::TakeEvents() {
   }
   Input.AfterEvents();
   KeyboardSetShiftState(Input.ShiftState());
-  if (Input.TakeFullscreenRequest()) {
-    bool Full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    Video.MarkStale();
-  }
+  if (Input.TakeFullscreenRequest()) SetFullScreen(!FullScreen());
   if (EndSignalled) {
     EndSignalled = 0;
     PlatformRequestEnd();
@@ -256,9 +277,14 @@ void WindowHost::HandleEvent(const SDL_Event& Event) {
   if (Event.type == SDL_QUIT) PlatformRequestEnd();
   if (Event.type == SDL_WINDOWEVENT) {
     switch (Event.window.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // Without a window manager another program may still make the
+        // window smaller than it asks.
+        KeepMinimumSize();
+        Video.MarkStale();
+        break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -269,6 +295,47 @@ void WindowHost::HandleEvent(const SDL_Event& Event) {
     }
   }
   Input.Handle(Event);
+}
+
+bool WindowHost::FullScreen() const {
+  return CoveringDisplay || (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowHost::SetFullScreen(bool On) {
+  Video.MarkStale();
+  if (WindowManaged) {
+    SDL_SetWindowFullscreen(Window, On ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  // SDL would take the request as done and draw for a size the window never
+  // gets: the frame would come out cropped and offset.
+  if (On == CoveringDisplay) return;
+  SDL_Rect Bounds;
+  if (On) {
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Window), 0), &Bounds) != 0) return;
+    SDL_GetWindowPosition(Window, &WindowedPlace.x, &WindowedPlace.y);
+    SDL_GetWindowSize(Window, &WindowedPlace.w, &WindowedPlace.h);
+  } else {
+    Bounds = WindowedPlace;
+  }
+  CoveringDisplay = On;
+  SDL_SetWindowPosition(Window, Bounds.x, Bounds.y);
+  SDL_SetWindowSize(Window, Bounds.w, Bounds.h);
+}
+
+void WindowHost::KeepMinimumSize() {
+  // A window manager keeps to the minimum size the window asks for (one
+  // that tiles may not, and is not to be argued with).
+  if (WindowManaged) return;
+  int Width, Height;
+  SDL_GetWindowSize(Window, &Width, &Height);
+  SDL_Rect Bounds;
+  if (CoveringDisplay && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Window), 0), &Bounds) == 0 &&
+      (Width != Bounds.w || Height != Bounds.h))
+    CoveringDisplay = false;  // another program made it a window again
+  if (FullScreen()) return;
+  if (Width < GraphicsWidth || Height < GraphicsHeight)
+    SDL_SetWindowSize(Window, std::max(Width, GraphicsWidth), std::max(Height, GraphicsHeight));
 }
 
 }  // namespace

@@ -235,11 +235,11 @@ int DoubleSizeGlyphAt(const DisplayState& State, int Column, int Row, uint8_t* F
   if (State.Mode != GraphicsMode || Column < 0 || Row < 0 || Column + 1 >= TextColumns || Row + 1 >= ScreenRows(State))
     return -1;
   // The pixels at half size, each doubled pixel checked to be four alike.
-  uint8_t Half[16][8];
+  uint8_t Half[GlyphHeight][GlyphWidth];
   int Count[16] = {};
-  for (int Line = 0; Line < 16; ++Line)
-    for (int X = 0; X < 8; ++X) {
-      int Left = Column * 8 + 2 * X, Top = Row * 16 + 2 * Line;
+  for (int Line = 0; Line < GlyphHeight; ++Line)
+    for (int X = 0; X < GlyphWidth; ++X) {
+      int Left = Column * GlyphWidth + 2 * X, Top = Row * GlyphHeight + 2 * Line;
       uint8_t Colour = DisplayPixel(State, Left, Top);
       if (DisplayPixel(State, Left + 1, Top) != Colour || DisplayPixel(State, Left, Top + 1) != Colour ||
           DisplayPixel(State, Left + 1, Top + 1) != Colour)
@@ -262,9 +262,9 @@ int DoubleSizeGlyphAt(const DisplayState& State, int Column, int Row, uint8_t* F
   // round when only that matches.
   int Ink = Count[First] <= Count[Second] ? First : Second;
   for (int Attempt = 0; Attempt < 2; ++Attempt, Ink = Ink == First ? Second : First) {
-    uint8_t Lines[16] = {};
-    for (int Line = 0; Line < 16; ++Line)
-      for (int X = 0; X < 8; ++X)
+    uint8_t Lines[GlyphHeight] = {};
+    for (int Line = 0; Line < GlyphHeight; ++Line)
+      for (int X = 0; X < GlyphWidth; ++X)
         if (Half[Line][X] == Ink) Lines[Line] |= static_cast<uint8_t>(0x80 >> X);
     int Code = FontMatch(Lines);
     if (Code < 0 || Code == 0 || Code == ' ' || Code == 0xDB || Code == 0xFF) continue;

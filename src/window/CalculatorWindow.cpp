@@ -9,15 +9,16 @@
 #include "engine/EntryReader.h"
 #include "engine/Formulas.h"
 #include "engine/NumberDisplay.h"
-#include "platform/BiosKeys.h"
 #include "window/CopyKeys.h"
 #include "window/HelpDocument.h"
+#include "platform/BiosKeys.h"
 
 namespace {
 
 // Columns of the value area: the editor types in 43..66 and the cursor never
 // goes further right than 66; only 43..65 take a shifted character.
 constexpr int16_t FirstValueColumn = 43, LastTypingColumn = 65;
+
 
 constexpr uint8_t Micro = 0xE6;  // µ
 

@@ -229,7 +229,7 @@ struct SaveCase {
   bool AsUser;
   rlim_t SizeLimit;
   int Status;
-  const char* Listing;     // the directory afterwards
+  const char* Listing;  // the directory afterwards
   bool NeedsRoot = false;  // the files must belong to someone else than the user: root makes them
 };
 

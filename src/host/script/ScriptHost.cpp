@@ -98,9 +98,12 @@ void ScriptHost::RaiseFault(int Code) {
   // A real fault of the coprocessor, with the program's traps in force.
   volatile long double Zero = 0, One = 1, Huge = 1e4000L;
   volatile long double Result;
-  if (Code == 200) Result = One / Zero;
-  else if (Code == 205) Result = Huge * Huge;
-  else Result = Zero / Zero;
+  if (Code == 200)
+    Result = One / Zero;
+  else if (Code == 205)
+    Result = Huge * Huge;
+  else
+    Result = Zero / Zero;
   volatile long double Use = Result * One;  // the pending fault is reported at the next x87 instruction
   (void)Use;
 }

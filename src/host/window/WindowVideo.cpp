@@ -5,8 +5,39 @@
 
 #include "host/window/WindowScale.h"
 
-void WindowVideo::CopyShrunk(SDL_Surface* Surface, const SDL_Rect& Target, const SDL_Rect& Area, int Width,
-                             int Height) {
+namespace {
+
+// The largest whole multiple of the picture (Width x Height) that fits the
+// window's OutWidth x OutHeight pixels, centred; a window smaller than the
+// picture shrinks it.
+SDL_Rect FittedPicture(int Width, int Height, int OutWidth, int OutHeight) {
+  int Scale = std::min(OutWidth / Width, OutHeight / Height);
+  SDL_Rect Target;
+  if (Scale >= 1) {
+    Target = {0, 0, Width * Scale, Height * Scale};
+  } else if (OutWidth * Height < OutHeight * Width) {
+    Target = {0, 0, OutWidth, OutWidth * Height / Width};
+  } else {
+    Target = {0, 0, OutHeight * Width / Height, OutHeight};
+  }
+  Target.x = (OutWidth - Target.w) / 2;
+  Target.y = (OutHeight - Target.h) / 2;
+  return Target;
+}
+
+// The window pixels that show Changed of the picture drawn at Target.
+SDL_Rect WindowArea(const PictureArea& Changed, const SDL_Rect& Target, int Width, int Height) {
+  SDL_Rect Area = {Target.x + Changed.Left * Target.w / Width, Target.y + Changed.Top * Target.h / Height, 0, 0};
+  Area.w = Target.x + (Changed.Right * Target.w + Width - 1) / Width - Area.x;
+  Area.h = Target.y + (Changed.Bottom * Target.h + Height - 1) / Height - Area.y;
+  return Area;
+}
+
+// Copies Area of the window from the picture drawn at Target: nearest
+// neighbour, each window pixel taking the picture pixel it falls on. For a
+// window smaller than the picture, or pixels of other than four bytes.
+void CopyNearest(const std::vector<uint32_t>& Pixels, int Width, int Height, const SDL_Rect& Target,
+                const SDL_Rect& Area, SDL_Surface* Surface) {
   const int Bytes = Surface->format->BytesPerPixel;
   uint32_t LastColour = ~Pixels[0], LastMapped = 0;  // frames have few colours: map each run once
   std::vector<int> SourceColumn(static_cast<size_t>(Area.w));
@@ -28,6 +59,8 @@ void WindowVideo::CopyShrunk(SDL_Surface* Surface, const SDL_Rect& Target, const
     }
   }
 }
+
+}  // namespace
 
 bool WindowVideo::Narrow(PictureArea* Changed, int Width) {
   Scratch.resize(Pixels.size());
@@ -66,35 +99,18 @@ void WindowVideo::Draw(PictureArea Changed) {
   } else if (!Narrow(&Changed, Width)) {
     return;  // drawn over with what it showed: the clock's same digits, a bar drawn and drawn back
   }
-  int Top = Changed.Top, Bottom = Changed.Bottom, Left = Changed.Left, Right = Changed.Right;
-
-  // The largest whole multiple of the picture that fits the window's pixels,
-  // centred on the border colour; a window smaller than the picture shrinks it.
-  int OutWidth = Surface->w, OutHeight = Surface->h;
-  int Scale = std::min(OutWidth / Width, OutHeight / Height);
-  SDL_Rect Target;
-  if (Scale >= 1) {
-    Target = {0, 0, Width * Scale, Height * Scale};
-  } else if (OutWidth * Height < OutHeight * Width) {
-    Target = {0, 0, OutWidth, OutWidth * Height / Width};
-  } else {
-    Target = {0, 0, OutHeight * Width / Height, OutHeight};
-  }
-  Target.x = (OutWidth - Target.w) / 2;
-  Target.y = (OutHeight - Target.h) / 2;
-  // The window pixels that show the changed part: nearest neighbour, each
-  // window pixel taking the picture pixel it falls on.
-  SDL_Rect Area = {Target.x + Left * Target.w / Width, Target.y + Top * Target.h / Height, 0, 0};
-  Area.w = Target.x + (Right * Target.w + Width - 1) / Width - Area.x;
-  Area.h = Target.y + (Bottom * Target.h + Height - 1) / Height - Area.y;
+  SDL_Rect Target = FittedPicture(Width, Height, Surface->w, Surface->h);
+  SDL_Rect Area = WindowArea(Changed, Target, Width, Height);
 
   if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
   uint32_t Border = EgaToRgb(Display.Border);
-  if (Whole) FillMargins(Surface, Target, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
-  if (Scale >= 1 && CanCopyScaled(Surface))
-    CopyScaled(Surface, Pixels.data(), Width, Left, Top, Right, Bottom, Target.x, Target.y, Scale);
+  if (Whole)
+    FillMargins(Surface, Target, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
+  if (int Scale = Target.w / Width; Scale >= 1 && CanCopyScaled(Surface))
+    CopyScaled(Surface, Pixels.data(), Width, Changed.Left, Changed.Top, Changed.Right, Changed.Bottom, Target.x,
+               Target.y, Scale);
   else
-    CopyShrunk(Surface, Target, Area, Width, Height);
+    CopyNearest(Pixels, Width, Height, Target, Area, Surface);
   if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
   if (Whole) {
     SDL_UpdateWindowSurface(Window);

@@ -34,11 +34,6 @@ class WindowVideo {
   // when none differs.
   bool Narrow(PictureArea* Changed, int Width);
 
-  // The window pixels Area of the picture at Target, each taking the picture
-  // pixel it falls on: for a window smaller than the picture, or pixels of
-  // other than four bytes.
-  void CopyShrunk(SDL_Surface* Surface, const SDL_Rect& Target, const SDL_Rect& Area, int Width, int Height);
-
   SDL_Window* Window = nullptr;
   std::vector<uint32_t> Pixels;   // the frame on screen, unscaled
   std::vector<uint32_t> Scratch;  // a changed area rendered anew, in the same layout

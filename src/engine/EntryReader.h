@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/Extended.h"
+
 // An edit is pending. Set by the line editor, cleared by UpdateCalculator.
 extern bool EntryChanged;
 
@@ -33,7 +35,7 @@ void UpdateCalculator();
 // too early, the exponent digit that passes 4998, the E of a value beyond the
 // extended range) with Value 0.
 // Never traps. Called by UpdateCalculator for the bounds and the entry.
-int ConvertNumber(const uint8_t* Text, int Length, long double* Value);
+int ConvertNumber(const uint8_t* Text, int Length, Extended* Value);
 
 // The error tone (when BeepEnabled) and its pause of about 15 ticks, timed
 // from LastTick. Called by UpdateCalculator when it rejects an entry.

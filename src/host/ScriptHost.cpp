@@ -8,6 +8,7 @@
 #include "engine/Catalogue.h"
 #include "host/Png.h"
 #include "host/ScreenCells.h"
+#include "platform/Extended.h"
 #include "platform/KeyboardBios.h"
 #include "platform/Speaker.h"
 #include "platform/Timer.h"
@@ -89,14 +90,11 @@ void ScriptHost::Pump(bool Block) {
 }
 
 void ScriptHost::RaiseFault(int Code) {
-  // A real fault of the coprocessor, with the program's traps in force.
-  volatile long double Zero = 0, One = 1, Huge = 1e4000L;
-  volatile long double Result;
-  if (Code == 200) Result = One / Zero;
-  else if (Code == 205) Result = Huge * Huge;
-  else Result = Zero / Zero;
-  volatile long double Use = Result * One;  // the pending fault is reported at the next x87 instruction
-  (void)Use;
+  // A real fault of the program's arithmetic, which stops the program as a
+  // fault in a formula would.
+  Extended Zero = 0, One = 1;
+  Extended Result = Code == 200 ? One / Zero : Code == 205 ? LargestExtended() * 2 : Zero / Zero;
+  (void)Result;
 }
 
 uint32_t ScriptHost::ReadTicks() { return ++TickCount; }

@@ -1,10 +1,9 @@
 #include "platform/Cpu.h"
 
 #include <setjmp.h>
-#include <signal.h>
-#include <ucontext.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" char __executable_start;  // first byte of the program's image, from the linker
@@ -14,76 +13,20 @@ namespace {
 sigjmp_buf StopPoint;
 bool Running = false;
 CpuStop LastStop;
-struct sigaction PreviousFpeAction;
-
-void LoadControl(uint16_t Control) { asm volatile("fnclex\n\tfldcw %0" : : "m"(Control)); }
-
-void OnFloatingPointFault(int, siginfo_t* Info, void* Context) {
-  int Code = 207;
-  switch (Info->si_code) {
-    case FPE_FLTDIV:
-    case FPE_INTDIV:
-      Code = 200;
-      break;
-    case FPE_FLTOVF:
-      Code = 205;
-      break;
-    default:
-      Code = 207;
-  }
-  const void* Where = Info->si_addr;
-  auto* User = static_cast<ucontext_t*>(Context);
-  if (User && User->uc_mcontext.fpregs && Info->si_code != FPE_INTDIV) {
-    // The x87 reports its fault at the next x87 instruction; the faulting one
-    // is the coprocessor's last instruction pointer.
-    const auto* Fpu = User->uc_mcontext.fpregs;
-    uint16_t Status = Fpu->swd;
-    if (Status & 0x04) Code = 200;
-    else if (Status & 0x08) Code = 205;
-    else if (Status & 0x01) Code = 207;
-    if (Fpu->rip) Where = reinterpret_cast<const void*>(Fpu->rip);
-  }
-  LastStop = {true, Code, CpuCodeOffset(Where)};
-  siglongjmp(StopPoint, 1);
-}
 
 }  // namespace
-
-void CpuPrepareFpu() { LoadControl(ProgramFpuControl); }
-
-uint16_t CpuFpuControl() {
-  uint16_t Control;
-  asm volatile("fnstcw %0" : "=m"(Control));
-  return Control;
-}
-
-uint16_t CpuMaskFpuFaults() {
-  uint16_t Old = CpuFpuControl();
-  LoadControl(static_cast<uint16_t>(Old | 0x3F));
-  return Old;
-}
-
-void CpuRestoreFpu(uint16_t Control) { LoadControl(Control); }
 
 uint32_t CpuCodeOffset(const void* Address) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Address) - reinterpret_cast<uintptr_t>(&__executable_start));
 }
 
 CpuStop CpuRun(void (*Body)()) {
-  struct sigaction Action = {};
-  Action.sa_sigaction = OnFloatingPointFault;
-  Action.sa_flags = SA_SIGINFO | SA_NODEFER;
-  sigemptyset(&Action.sa_mask);
-  sigaction(SIGFPE, &Action, &PreviousFpeAction);
   LastStop = {false, 0, 0};
   if (sigsetjmp(StopPoint, 1) == 0) {
     Running = true;
     Body();
   }
   Running = false;
-  // Leave the coprocessor quiet for whatever runs after the program.
-  LoadControl(0x037F);
-  sigaction(SIGFPE, &PreviousFpeAction, nullptr);
   return LastStop;
 }
 
@@ -93,4 +36,13 @@ void CpuHalt() {
   if (Running) siglongjmp(StopPoint, 1);
   // Not under CpuRun (a unit test calling a procedure directly): nothing to unwind to.
   std::abort();
+}
+
+void CpuFault(int Code, const void* Caller) {
+  if (!Running) {
+    std::fprintf(stderr, "run-time error %d outside a run of the program\n", Code);
+    std::abort();
+  }
+  LastStop = {true, Code, CpuCodeOffset(Caller)};
+  siglongjmp(StopPoint, 1);
 }

@@ -65,7 +65,8 @@ TEST(ExtendedTest, DecimalDigitsAreRoundedToNearest) {
 }
 
 // Each operation that faults is in a function of its own, so that the
-// address the fault names can be checked to lie in it.
+// address the fault names can be checked to lie in it (within 2 KiB of its
+// start: the sanitizer build makes them long).
 [[gnu::noinline]] void DivideByZero() { (void)(Extended(1) / Extended(0)); }
 [[gnu::noinline]] void ZeroByZero() { (void)(Extended(0) / Extended(0)); }
 [[gnu::noinline]] void LogarithmOfZero() { (void)Ln(0); }
@@ -100,7 +101,7 @@ TEST(ExtendedTest, FaultsStopTheRunWithTheirCodeAtTheCallingCode) {
     EXPECT_EQ(Stop.Code, C.Code) << C.What;
     uint32_t Start = CpuCodeOffset(reinterpret_cast<const void*>(C.Body));
     EXPECT_GT(Stop.Address, Start) << C.What;
-    EXPECT_LT(Stop.Address, Start + 256) << C.What << ": the address lies in the code that asked";
+    EXPECT_LT(Stop.Address, Start + 2048) << C.What << ": the address lies in the code that asked";
     // Nothing stays raised: the next operation goes through.
     EXPECT_TRUE(Extended(1) + 1 == 2);
   }

@@ -37,7 +37,10 @@ RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::strin
                      const std::string& Executable) {
   TemporaryDirectory Scratch;
   std::string OutPath = Scratch.Path + "/out", ErrPath = Scratch.Path + "/err";
+  // A cross build's program runs under the emulator, found on the PATH.
+  std::string Emulator = MERIDOX_EMULATOR;
   std::vector<std::string> Words = {Executable};
+  if (!Emulator.empty()) Words.insert(Words.begin(), Emulator);
   Words.insert(Words.end(), Arguments.begin(), Arguments.end());
   std::vector<char*> Argv;
   for (auto& Word : Words) Argv.push_back(Word.data());
@@ -49,7 +52,7 @@ RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::strin
   posix_spawn_file_actions_addopen(&Actions, 2, ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!WorkingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&Actions, WorkingDirectory.c_str());
   pid_t Child;
-  int Spawned = posix_spawn(&Child, Executable.c_str(), &Actions, nullptr, Argv.data(), environ);
+  int Spawned = posix_spawnp(&Child, Words[0].c_str(), &Actions, nullptr, Argv.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
   if (Spawned != 0) throw std::runtime_error("cannot start " + Executable);
   int WaitStatus = 0;

@@ -162,7 +162,7 @@ bool Judge(const ShortString<26>& Cells, int Field, Extended* Value) {
   if (!ReadNumber(Text, Kept, &Number)) return false;
   Extended Multiplier;
   ReadExtended(Powers[Unit], &Multiplier);
-  if (Abs(Number) > LargestExtended() / Multiplier) return false;  // far beyond every bound
+  if (Multiplier > 1 && Abs(Number) > LargestExtended() / Multiplier) return false;  // far beyond every bound
   *Value = Number * Multiplier;
   Extended Lower, Upper;
   BoundsOf(Field, &Lower, &Upper);

@@ -20,7 +20,7 @@ debug: deps
 FUZZ_RUNS ?= 20000
 fuzz: deps
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERIDOX_FUZZ=ON \
-	  -DMERIDOX_WINDOW_HOST=OFF -DMERIDOX_TERMINAL_HOST=OFF
+	  -DMERIDOX_WINDOW_HOST=OFF -DMERIDOX_TERMINAL_HOST=OFF -DBUILD_TESTING=OFF
 	cmake --build build/fuzz -j $(JOBS) --target entry-fuzzer
 	rm -rf build/fuzz/found && mkdir -p build/fuzz/found
 	./build/fuzz/entry-fuzzer -runs=$(FUZZ_RUNS) -seed=1 -dict=fuzz/entry.dict -artifact_prefix=build/fuzz/ \

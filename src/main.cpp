@@ -8,17 +8,17 @@
 #include <string>
 
 #include "app/ExitHandler.h"
-#include "host/KeyNames.h"
-#include "host/Options.h"
-#include "host/ScriptHost.h"
+#include "host/common/KeyNames.h"
+#include "host/common/Options.h"
+#include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
 
 #ifdef MERIDOX_HAVE_WINDOW_HOST
-#include "host/WindowHost.h"
+#include "host/window/WindowHost.h"
 #endif
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
-#include "host/TerminalHost.h"
+#include "host/terminal/TerminalHost.h"
 #endif
 
 namespace {

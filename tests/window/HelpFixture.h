@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/Text.h"
-#include "host/ScreenCells.h"
+#include "host/common/ScreenCells.h"
 #include "window/HelpDocument.h"
 
 // Builds the document into a block of this test program's own and returns

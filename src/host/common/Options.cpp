@@ -1,4 +1,4 @@
-#include "host/Options.h"
+#include "host/common/Options.h"
 
 #include <cstdio>
 #include <cstdlib>

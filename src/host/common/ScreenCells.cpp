@@ -1,4 +1,4 @@
-#include "host/ScreenCells.h"
+#include "host/common/ScreenCells.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/TextOutput.h"
-#include "host/TerminalScreen.h"
+#include "host/terminal/TerminalScreen.h"
 #include "platform/Display.h"
 #include "platform/VideoBios.h"
 #include "support/TestHost.h"

@@ -2,7 +2,7 @@
 // defines many short lower-case macros.
 #include <unistd.h>
 
-#include "host/TerminalHost.h"
+#include "host/terminal/TerminalHost.h"
 
 // clang-format off
 #include <curses.h>

@@ -1,4 +1,4 @@
-#include "host/WindowTone.h"
+#include "host/window/WindowTone.h"
 
 #include <algorithm>
 #include <cmath>

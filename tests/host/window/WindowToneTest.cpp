@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "host/WindowTone.h"
+#include "host/window/WindowTone.h"
 #include "platform/Speaker.h"
 #include "platform/Timer.h"
 

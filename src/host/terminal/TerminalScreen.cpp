@@ -1,9 +1,9 @@
-#include "host/TerminalScreen.h"
+#include "host/terminal/TerminalScreen.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "host/ScreenCells.h"
+#include "host/common/ScreenCells.h"
 #include "platform/Font.h"
 
 namespace {

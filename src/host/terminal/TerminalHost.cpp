@@ -1,4 +1,4 @@
-#include "host/TerminalHost.h"
+#include "host/terminal/TerminalHost.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/ExitHandler.h"
-#include "host/TerminalInput.h"
-#include "host/TerminalScreen.h"
+#include "host/terminal/TerminalInput.h"
+#include "host/terminal/TerminalScreen.h"
 #include "platform/Cpu.h"
 #include "platform/Display.h"
 #include "platform/KeyboardBios.h"

@@ -1,7 +1,7 @@
-#include "host/KeyTable.h"
+#include "host/common/KeyTable.h"
 
 #include "console/Text.h"
-#include "host/KeyNames.h"
+#include "host/common/KeyNames.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/TerminalInput.h"
+#include "host/terminal/TerminalInput.h"
 
 namespace {
 

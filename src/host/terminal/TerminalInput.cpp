@@ -1,4 +1,4 @@
-#include "host/TerminalInput.h"
+#include "host/terminal/TerminalInput.h"
 
 namespace {
 

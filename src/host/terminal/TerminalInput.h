@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/KeyTable.h"
+#include "host/common/KeyTable.h"
 
 // One key press decoded from the terminal's bytes.
 struct TerminalKey {

@@ -1,4 +1,4 @@
-#include "host/WindowHost.h"
+#include "host/window/WindowHost.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/ExitHandler.h"
-#include "host/KeyTable.h"
-#include "host/WindowTone.h"
+#include "host/common/KeyTable.h"
+#include "host/window/WindowTone.h"
 #include "platform/Cpu.h"
 #include "platform/Display.h"
 #include "platform/KeyboardBios.h"

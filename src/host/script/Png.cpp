@@ -1,4 +1,4 @@
-#include "host/Png.h"
+#include "host/script/Png.h"
 
 #include <png.h>
 

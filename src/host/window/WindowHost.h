@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/Options.h"
+#include "host/common/Options.h"
 #include "platform/Host.h"
 
 // Opens the window (and the audio device, when there is one) as Settings ask:

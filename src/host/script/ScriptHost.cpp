@@ -1,4 +1,4 @@
-#include "host/ScriptHost.h"
+#include "host/script/ScriptHost.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/Catalogue.h"
-#include "host/Png.h"
-#include "host/ScreenCells.h"
+#include "host/common/ScreenCells.h"
+#include "host/script/Png.h"
 #include "platform/Extended.h"
 #include "platform/KeyboardBios.h"
 #include "platform/Speaker.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "host/KeyTable.h"
+#include "host/common/KeyTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/KeyNames.h"
+#include "host/common/KeyNames.h"
 
 #include <cctype>
 #include <cstdlib>

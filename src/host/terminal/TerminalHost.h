@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/Options.h"
+#include "host/common/Options.h"
 #include "platform/Host.h"
 
 // Takes over the terminal on standard input and output: saves its modes,

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/KeyNames.h"
-#include "host/Options.h"
+#include "host/common/KeyNames.h"
+#include "host/common/Options.h"
 #include "platform/Display.h"
 #include "platform/Host.h"
 

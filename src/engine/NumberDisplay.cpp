@@ -23,6 +23,37 @@ void InsertCharacter(ShortString<Capacity>& Text, int At, uint8_t Character) {
   Text.Length = static_cast<uint8_t>(NewLength);
 }
 
+// Trunc(ln((|X| + ZeroGuard) * DecadeScale) / Ln10), remembered for the last
+// values shown: every redraw of a window shows the same values again, and the
+// logarithm is the dearest operation of the arithmetic.
+int32_t TruncatedDecade(double X) {
+  struct Known {
+    double X;
+    int32_t Decade;
+  };
+  constexpr int Kept = 32;
+  static Known Recent[Kept];
+  static int Filled = 0, Next = 0;
+  for (int i = 0; i < Filled; ++i)
+    if (Recent[i].X == X) return Recent[i].Decade;
+  int32_t Decade = Trunc(Ln((Abs(X) + ZeroGuard) * DecadeScale) / Ln10);
+  Recent[Next] = {X, Decade};
+  Next = (Next + 1) % Kept;
+  if (Filled < Kept) ++Filled;
+  return Decade;
+}
+
+// exp((4 - P) * Ln1000), the scale of prefix P (0..6), worked out once.
+const Extended& PrefixScale(int P) {
+  static Extended Scale[7];
+  static bool Known[7];
+  if (!Known[P]) {
+    Scale[P] = Exp(Extended(4 - P) * Ln1000);
+    Known[P] = true;
+  }
+  return Scale[P];
+}
+
 }  // namespace
 
 ShortString<24> NumberText(const Extended& Value, int Width, int Decimals, int Capacity) {
@@ -99,7 +130,7 @@ ShortString<40> ValueText(double X, uint8_t Kind) {
   // The decade: n - 12 is the integer part of log10(|x| * 1.0000500026), so
   // a value just below a power of ten is shown as that power of ten. Kept as
   // it always was: below about 1E-18 the truncation toward zero is a decade off.
-  int32_t Truncated = Trunc(Ln((Abs(X) + ZeroGuard) * DecadeScale) / Ln10);
+  int32_t Truncated = TruncatedDecade(X);
   int16_t N = static_cast<int16_t>(Truncated - 6);
   int16_t P = static_cast<int16_t>(N / 3);
   int16_t R = static_cast<int16_t>(N % 3);  // takes the sign of N
@@ -119,7 +150,7 @@ ShortString<40> ValueText(double X, uint8_t Kind) {
     if (N >= 21) R = 3;
   }
 
-  Extended Y = Exp(Extended(4 - P) * Ln1000) * X;
+  Extended Y = PrefixScale(P) * X;
   ShortString<24> Number = NumberText(Y, 6, 3 - R);
   if (M >= 4) {
     // Grouping by three from the right; a blank of the width fill counts in L

@@ -10,6 +10,7 @@
 #include "app/ExitHandler.h"
 #include "host/common/KeyNames.h"
 #include "host/common/Options.h"
+#include "host/script/CalcHost.h"
 #include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   Options Settings;
   int Status = ParseOptions(argc, argv, &Settings);
   if (Status >= 0) return Status;
+  if (Settings.HostChoice == Options::Calculate) return RunCalculations(Settings);
 
   std::unique_ptr<Host> Chosen;
   Options::HostKind Kind = Settings.HostChoice;

@@ -8,6 +8,7 @@
 #include "engine/Catalogue.h"
 #include "engine/EntryReader.h"
 #include "window/CalculatorWindow.h"
+#include "window/CopyKeys.h"
 #include "window/HelpDocument.h"
 
 int16_t HighlightedItem = 1;
@@ -42,7 +43,10 @@ void ApplyColours() {
 }
 
 void ActOnKey(uint8_t Character) {
-  if (Character == 13) {
+  ClearCopyNotice();
+  if (IsCopyKey(Character)) {
+    CopyScreen();
+  } else if (Character == 13) {
     ChosenCalculator = HighlightedItem;
   } else if (Character >= '1' && Character <= '9') {
     HighlightedItem = Character - '0';

@@ -32,6 +32,17 @@ class Host {
   // The speaker's divisor or gate changed. Called by the port stand-ins.
   virtual void SpeakerChanged() {}
 
+  // The program put Length code page 437 characters on the clipboard (lines
+  // end in a line feed). Called by ClipboardSetText.
+  virtual void ClipboardText(const uint8_t* Text, int Length) {
+    (void)Text;
+    (void)Length;
+  }
+
+  // The program put the whole screen on the clipboard, as the text it shows.
+  // Called by ClipboardSetScreen.
+  virtual void ClipboardScreen() {}
+
   // The video mode is about to be set (the display still shows the old
   // picture). Called by BiosSetMode.
   virtual void VideoModeChanging() {}

@@ -62,12 +62,15 @@ uint8_t BiosReadCharacter() {
   int Column = Display.CursorColumn, Row = Display.CursorRow;
   if (Column >= TextColumns) return 0;
   if (Display.Mode != GraphicsMode) return Row < Display.TextRows ? Display.Cells[Row][Column][0] : 0;
+  return DisplayGlyphCode(Display, Column, Row);
+}
+
+uint8_t DisplayGlyphCode(const DisplayState& State, int Column, int Row) {
   uint8_t Lines[16];
   for (int Line = 0; Line < 16; ++Line) {
     int Offset = (Row * 16 + Line) * BytesPerLine + Column;
     if (Offset >= PlaneBytes) return 0;
-    Lines[Line] = Display.Planes[0][Offset] | Display.Planes[1][Offset] | Display.Planes[2][Offset] |
-                  Display.Planes[3][Offset];
+    Lines[Line] = State.Planes[0][Offset] | State.Planes[1][Offset] | State.Planes[2][Offset] | State.Planes[3][Offset];
   }
   int Code = FontMatch(Lines);
   return Code < 0 ? 0 : static_cast<uint8_t>(Code);

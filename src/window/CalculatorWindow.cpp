@@ -9,6 +9,7 @@
 #include "engine/EntryReader.h"
 #include "engine/Formulas.h"
 #include "engine/NumberDisplay.h"
+#include "window/CopyKeys.h"
 #include "window/HelpDocument.h"
 
 namespace {
@@ -72,7 +73,7 @@ void DrawWindow() {
   DrawBox(10, 20, 68, 25);
   UpdateCalculator();
   if (ResultLabelIndex > 0) DrawGlyphs(24, 24, ResultLabel[ResultLabelIndex]);
-  if (CalculatorId == 10) DrawGlyphs(25, 23, MakeText<1>("a"));  // joins "Isotropic" and "ntenna path loss"
+  if (LabelJoined(3)) DrawGlyphs(25, 23, LabelJoin);
   RefreshCurrentRow = 1;
   DrawGlyphs(55, 24, MakeText<12>("Esc for menu"));
 }
@@ -129,6 +130,10 @@ void ChangeField(int Step) {
 
 }  // namespace
 
+const ShortString<1> LabelJoin = MakeText<1>("a");
+
+bool LabelJoined(int Field) { return CalculatorId == 10 && Field == 3; }
+
 void ShiftField(int16_t Direction) {
   ReadCells(static_cast<uint8_t>(CursorColumn - Direction), static_cast<uint8_t>(67 - Direction - CursorColumn));
   DrawGlyphs(static_cast<uint8_t>(CursorColumn + Direction), CurrentRow, EntryBuffer);
@@ -146,7 +151,10 @@ void CalculatorWindow() {
       Typed = false;
       WaitForKey(static_cast<uint8_t>(CursorColumn), CurrentRow);
       uint8_t Character = GetKey();
-      if (Character == 0 || Character == 0xE0) {
+      ClearCopyNotice();
+      if (IsCopyKey(Character)) {
+        CopyResults();
+      } else if (Character == 0 || Character == 0xE0) {
         switch (LastScanCode) {
           case ScanUp:
             ChangeField(-1);

@@ -23,7 +23,7 @@ const char* const HelpText[147] = {
     /*   6 */ "numeric coprocessor), and it must be run full screen, not in a DOS window.",
     /*   7 */ "This edition shows the same screen of 80 columns by 30 lines in a window or",
     /*   8 */ "terminal of its own, so it needs neither DOS nor a VGA card; the keys and",
-    /*   9 */ "the results are as described in these pages.",
+    /*   9 */ "the results are as described here, and meridox --calc prints them in a shell.",
 
     // Colour keys
     /*  10 */ "Colours: in the main menu F9 and F10 step the background colour up and down,",
@@ -37,12 +37,12 @@ const char* const HelpText[147] = {
     /*  16 */ "or with its key, 1 to 9 or A to C (either case). A window opens below the",
     /*  17 */ "menu with three fields, each showing its limits, its name and its value.",
     /*  18 */ "Type over the value, or edit it with Home, End, Left, Right, Backspace and",
-    /*  19 */ "Del; Ins switches between overwrite mode, with an underscore cursor, and",
-    /*  20 */ "insert mode, with a block cursor. Enter, or Up or Down to move to another",
-    /*  21 */ "field, recalculates the other fields. Esc returns to the menu, F1 shows this",
-    /*  22 */ "help, and Alt-X ends the programme. All characters on the line are read, not",
-    /*  23 */ "only the digits the display shows. An entry that is invalid or outside the",
-    /*  24 */ "limits shows  Error!  with a beep, and the old value comes back.",
+    /*  19 */ "Del; Ins switches between overwrite mode (underscore cursor) and insert mode",
+    /*  20 */ "(block cursor). Enter, or Up or Down to move to another field, recalculates",
+    /*  21 */ "the other fields. Esc returns to the menu, F1 shows this help, Alt-X ends the",
+    /*  22 */ "programme; Ctrl-C or Ctrl-Ins copies the results (in the menu the screen) to",
+    /*  23 */ "the clipboard. Every digit typed is read, not only those the display shows.",
+    /*  24 */ "An entry invalid or outside the limits shows  Error!, beeps and is undone.",
     /*  25 */ "F12 toggles the beep on and off; the # symbol indicates beep status.",
 
     // Unit letters

@@ -34,6 +34,7 @@ const NamedKey NamedKeys[] = {
     // The separate grey keys of the enhanced keyboard: character E0h.
     {"ins", 0x52E0}, {"del", 0x53E0}, {"home", 0x47E0}, {"end", 0x4FE0}, {"pgup", 0x49E0},
     {"pgdn", 0x51E0}, {"up", 0x48E0}, {"down", 0x50E0}, {"left", 0x4BE0}, {"right", 0x4DE0},
+    {"ctrl-ins", 0x92E0}, {"ctrl-kp-ins", 0x9200},
     // The keypad's keys with Num Lock off: character 00h.
     {"kp-ins", 0x5200}, {"kp-del", 0x5300}, {"kp-home", 0x4700}, {"kp-end", 0x4F00},
     {"kp-pgup", 0x4900}, {"kp-pgdn", 0x5100}, {"kp-up", 0x4800}, {"kp-down", 0x5000},

@@ -25,6 +25,18 @@ const char* const Usage =
     "  --keys KEYS            run without a screen: type KEYS, then dump the screen\n"
     "  --keys-file FILE       the same, with the keys read from FILE\n"
     "\n"
+    "Calculations without a screen:\n"
+    "  --calc CALC [SETTING]...  print one calculation's result; CALC is a menu key\n"
+    "                         (1-9, A-C) or a name from '--calc list'; a SETTING is\n"
+    "                         VALUE for field 1 or N=VALUE for field N, typed into\n"
+    "                         the field and confirmed with Enter, in order\n"
+    "  --calc -               one calculation per line of standard input\n"
+    "  --calc list            the calculators: key, name and title\n"
+    "  --format text|json|tsv how --calc prints results (text)\n"
+    "\n"
+    "Ctrl-C or Ctrl-Ins copies the calculator's results (in the main menu the\n"
+    "screen) to the clipboard.\n"
+    "\n"
     "Window:   --scale N, --fullscreen\n"
     "Terminal: --colours 24|256|16; Ctrl-F then 1-9, 0, -, = types F1-F12\n"
     "\n"
@@ -33,6 +45,7 @@ const char* const Usage =
     "  --screen-attrs FILE    each cell's foreground and background colour index\n"
     "  --screenshot FILE.png  the picture as shown\n"
     "  --audio FILE.wav       what the speaker played, over the run's virtual time\n"
+    "  --clipboard FILE       what the copy keys put on the clipboard last\n"
     "  --clock HH:MM:SS       time of day at start (12:00:00)\n"
     "  --dos-version M.NN     DOS version the program sees (7.10)\n"
     "  --display-code N       display combination code (8: VGA colour)\n"
@@ -41,9 +54,9 @@ const char* const Usage =
     "Key scripts: characters as typed on a US keyboard, and in angle brackets\n"
     "<Enter> <Esc> <Tab> <Backspace> <Space> <Ins> <Del> <Home> <End> <PgUp> <PgDn>\n"
     "<Up> <Down> <Left> <Right>, <KP-Up> and the other keypad keys with Num Lock off,\n"
-    "<F1>..<F12>, <Alt-A>..<Alt-Z>, <Ctrl-A>..<Ctrl-Z>, held keys <RShift> <RCtrl>\n"
-    "<RAlt> <LCtrl> <LAlt> <CapsLock> <NumLock> <ScrollLock> <SysRq>, <Wait N> for\n"
-    "N ticks without a key, and << for '<'.\n"
+    "<F1>..<F12>, <Alt-A>..<Alt-Z>, <Ctrl-A>..<Ctrl-Z>, <Ctrl-Ins>, held keys\n"
+    "<RShift> <RCtrl> <RAlt> <LCtrl> <LAlt> <CapsLock> <NumLock> <ScrollLock>\n"
+    "<SysRq>, <Wait N> for N ticks without a key, and << for '<'.\n"
     "\n"
     "  --help                 show this help\n"
     "  --version              show the version\n";
@@ -123,6 +136,15 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
       if (!NeedsValue(&Parsed->ScreenshotFile)) return 2;
     } else if (Name == "--audio") {
       if (!NeedsValue(&Parsed->AudioFile)) return 2;
+    } else if (Name == "--clipboard") {
+      if (!NeedsValue(&Parsed->ClipboardFile)) return 2;
+    } else if (Name == "--calc") {
+      if (!NeedsValue(&Parsed->Calculator)) return 2;
+      Parsed->HostChoice = Options::Calculate;
+    } else if (Name == "--format") {
+      if (!NeedsValue(&Parsed->Format)) return 2;
+      if (Parsed->Format != "text" && Parsed->Format != "json" && Parsed->Format != "tsv")
+        return Fail("--format wants text, json or tsv, not '" + Parsed->Format + "'");
     } else if (Name == "--dump-fields") {
       // For tests, left out of --help: every calculator's values and limits
       // texts at the end of the run, one field a line.
@@ -168,9 +190,11 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
     }
   }
   bool ScriptOnly = !Parsed->ScreenTextFile.empty() || !Parsed->ScreenAttrsFile.empty() ||
-                    !Parsed->ScreenshotFile.empty() || !Parsed->AudioFile.empty() || !Parsed->FieldsFile.empty();
+                    !Parsed->ScreenshotFile.empty() || !Parsed->AudioFile.empty() || !Parsed->FieldsFile.empty() ||
+                    !Parsed->ClipboardFile.empty();
   if (ScriptOnly && Parsed->HostChoice != Options::Script)
     return Fail("the dump options need --keys or --keys-file");
+  if (Parsed->Format != "text" && Parsed->HostChoice != Options::Calculate) return Fail("--format needs --calc");
   Machine.Arguments = Parsed->Positional;
   return -1;
 }

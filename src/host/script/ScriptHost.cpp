@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/Catalogue.h"
+#include "host/common/ClipboardText.h"
 #include "host/common/ScreenCells.h"
 #include "host/script/Png.h"
 #include "platform/Extended.h"
@@ -118,6 +119,10 @@ void ScriptHost::VideoModeChanging() {
   *BeforeModeChange = Display;
 }
 
+void ScriptHost::ClipboardText(const uint8_t* Text, int Length) { Clipboard = ClipboardUtf8(Text, Length); }
+
+void ScriptHost::ClipboardScreen() { Clipboard = ClipboardScreenText(Display); }
+
 bool ScriptHost::WriteDumps(const DisplayState& State) {
   std::string Error;
   bool Ok = true;
@@ -132,6 +137,7 @@ bool ScriptHost::WriteDumps(const DisplayState& State) {
     Ok = WritePng(Settings.ScreenshotFile, Pixels.data(), Width, Height, &Error) && Ok;
   }
   if (!Settings.AudioFile.empty()) Ok = WriteSpeakerWav(Settings.AudioFile, Speaker, StartTicks, TickCount, &Error) && Ok;
+  if (!Settings.ClipboardFile.empty()) Ok = WriteTextFile(Settings.ClipboardFile, Clipboard, &Error) && Ok;
   if (!Settings.FieldsFile.empty()) Ok = WriteTextFile(Settings.FieldsFile, FieldsText(), &Error) && Ok;
   if (!Ok) std::fprintf(stderr, "meridox: %s\n", Error.c_str());
   return Ok;

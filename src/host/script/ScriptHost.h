@@ -22,6 +22,8 @@ class ScriptHost : public Host {
   HostTimeOfDay TimeOfDay() override;
   void SpeakerChanged() override;
   void VideoModeChanging() override;
+  void ClipboardText(const uint8_t* Text, int Length) override;
+  void ClipboardScreen() override;
   void Finish(int Status) override;
 
   // Ticks read so far plus the start: the virtual clock.
@@ -50,6 +52,7 @@ class ScriptHost : public Host {
   const Options& Settings;
   std::unique_ptr<DisplayState> BeforeModeChange;  // the display as it stood before the last mode set
   std::vector<SpeakerEvent> Speaker;
+  std::string Clipboard;  // what the copy keys put there last, for --clipboard
   bool Finished = false;
 };
 

@@ -1,6 +1,7 @@
 #include "host/terminal/TerminalHost.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/ExitHandler.h"
+#include "host/common/ClipboardText.h"
 #include "host/terminal/TerminalInput.h"
 #include "host/terminal/TerminalScreen.h"
 #include "platform/Cpu.h"
@@ -36,6 +38,7 @@ size_t EnterLength = 0, RestoreLength = 0;
 volatile sig_atomic_t TerminalTaken = 0;  // modes and screen are ours, to be given back
 volatile sig_atomic_t EndRequested = 0;   // SIGINT, SIGTERM or SIGHUP came (or the terminal went)
 volatile sig_atomic_t SizeChanged = 0;    // SIGWINCH came
+bool ClipboardSequence = false;           // the terminal takes OSC 52 (terminfo's Ms)
 volatile sig_atomic_t Resumed = 0;        // the process was stopped and continued: draw everything again
 int WakePipe[2] = {-1, -1};               // the handlers wake a waiting poll through it
 
@@ -177,6 +180,10 @@ class TerminalHost : public Host {
     }
   }
 
+  void ClipboardText(const uint8_t* Text, int Length) override { SendClipboard(ClipboardUtf8(Text, Length)); }
+
+  void ClipboardScreen() override { SendClipboard(ClipboardScreenText(Display)); }
+
   uint32_t ReadTicks() override {
     for (;;) {
       uint32_t Now = TicksNow();
@@ -301,6 +308,18 @@ class TerminalHost : public Host {
     return Pushed;
   }
 
+  // The clipboard's new text to the terminal, as OSC 52 with the text in
+  // base64, where the terminal takes it.
+  void SendClipboard(const std::string& Text) {
+    if (!ClipboardSequence || !TerminalTaken) return;
+    std::string Encoded(4 * ((Text.size() + 2) / 3) + 1, '\0');
+    int Length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(Encoded.data()),
+                                 reinterpret_cast<const unsigned char*>(Text.data()), static_cast<int>(Text.size()));
+    Encoded.resize(Length);
+    std::string Sequence = "\x1b]52;c;" + Encoded + "\x07";
+    WriteAll(Sequence.data(), Sequence.size());
+  }
+
   // Draws what changed since the last frame.
   void Present() {
     if (Display.Generation == LastGeneration && !MustPresent) return;
@@ -342,6 +361,7 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   bool Rgb = false;
   int Colours = -1;
   if (!TerminfoColours(&Rgb, &Colours)) Colours = -1;
+  ClipboardSequence = TerminfoClipboard();
   ColourDepth Depth = ChooseColourDepth(Settings.Colours, ColourTerm ? ColourTerm : "", Term ? Term : "", Rgb, Colours);
 
   if (WakePipe[0] < 0 && pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {

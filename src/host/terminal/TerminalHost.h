@@ -21,3 +21,8 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
 // colour) and the number of colours. False when there is no entry. Used by
 // CreateTerminalHost to choose the colour depth.
 bool TerminfoColours(bool* Rgb, int* Colours);
+
+// Whether the terminfo entry of $TERM has the Ms capability: the terminal
+// takes the clipboard's text in the OSC 52 sequence. Used by
+// CreateTerminalHost; the copy keys write nothing to a terminal without it.
+bool TerminfoClipboard();

@@ -17,3 +17,12 @@ bool TerminfoColours(bool* Rgb, int* Colours) {
   del_curterm(cur_term);
   return true;
 }
+
+bool TerminfoClipboard() {
+  int Status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &Status) != OK) return false;
+  const char* Set = tigetstr(const_cast<char*>("Ms"));
+  bool Has = Set && Set != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  return Has;
+}

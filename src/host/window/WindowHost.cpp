@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ExitHandler.h"
+#include "host/common/ClipboardText.h"
 #include "host/common/KeyTable.h"
 #include "host/window/WindowTone.h"
 #include "platform/Cpu.h"
@@ -170,6 +171,10 @@ class WindowHost : public Host {
   uint32_t ReadTicks() override;
   HostTimeOfDay TimeOfDay() override;
   void SpeakerChanged() override;
+  void ClipboardText(const uint8_t* Text, int Length) override {
+    SDL_SetClipboardText(ClipboardUtf8(Text, Length).c_str());
+  }
+  void ClipboardScreen() override { SDL_SetClipboardText(ClipboardScreenText(Display).c_str()); }
   void Finish(int Status) override;
 
  private:

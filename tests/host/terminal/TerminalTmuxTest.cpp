@@ -340,6 +340,28 @@ TEST(TerminalTmuxTest, ASmallTerminalShowsANoticeAndALargeOneTheGridCentred) {
   })) << Pane.Tmux("capture-pane -p -t t");
 }
 
+TEST(TerminalTmuxTest, CopyKeysReachTheClipboardOnlyWhereTheTerminalTakesOsc52) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  // tmux's own entry has Ms, screen's has not; tmux makes a buffer of what OSC 52 brings.
+  for (bool Taken : {true, false}) {
+    SCOPED_TRACE(Taken ? "tmux-256color" : "screen");
+    TmuxPane Pane(std::string("env TERM=") + (Taken ? "tmux-256color " : "screen ") + MeridoxCommand(""));
+    Pane.Tmux("set-option -g set-clipboard on");
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); })) << Pane.Tmux("capture-pane -p -t t");
+    Pane.Key("3");
+    Pane.Key("C-c");
+    std::string Results = RunMeridox({"--calc", "3"}).Output;
+    if (Taken) {
+      EXPECT_TRUE(WaitFor([&] { return Pane.Tmux("show-buffer") == Results; })) << Pane.Tmux("show-buffer");
+    } else {
+      Pause(500);
+      EXPECT_EQ(Pane.Tmux("list-buffers"), "");
+    }
+    EXPECT_TRUE(Pane.Shows("Copied"));
+    Pane.Key("M-x");
+  }
+}
+
 TEST(TerminalTmuxTest, WaitingForAKeyTakesUnderOnePercentOfACore) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxPane Pane(MeridoxCommand("") + "; sleep 600");

@@ -394,6 +394,52 @@ TEST_F(WindowHostTest, EndsFromOutsideThroughTheExitHandler) {
   }
 }
 
+// Ctrl-C and Ctrl-Ins put text on the desktop's clipboard, read back with
+// xclip: in a calculator the block --calc prints, in the main menu the screen
+// as the script host copies it for the same keys (the clock's row aside).
+TEST_F(WindowHostTest, CopyKeysFillTheDesktopClipboard) {
+  if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+  StartWindow({"--scale", "1"});
+  ASSERT_EQ(WaitForPicture("", {}), "");
+  // The clipboard's text once it is Expected (rows 0-28 of it with Rows set),
+  // or what it held when the time ran out.
+  auto ClipboardBecomes = [&](const std::string& Expected, bool Rows) {
+    std::string Got;
+    for (Clock::time_point Until = Clock::now() + std::chrono::seconds(20); Clock::now() < Until;) {
+      Child Read;
+      std::string Out = Scratch.Path + "/xclip.out";
+      EXPECT_TRUE(
+          Read.Start({"xclip", "-o", "-selection", "clipboard"}, Environment, Out, Scratch.Path + "/xclip.err"));
+      EXPECT_TRUE(Read.Wait(20));
+      Got = ReadFile(Out);
+      std::vector<std::string> Lines = SplitLines(Got), Want = SplitLines(Expected);
+      if (Rows && Lines.size() == 30 && Want.size() == 30) {
+        Lines.resize(29);
+        Want.resize(29);
+      }
+      if (Rows ? Lines == Want : Got == Expected) return Got;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return Got;
+  };
+  Type({"3", "2", "period", "5", "k", "W", "Return", "ctrl+c"});
+  std::string Results = RunMeridox({"--calc", "3", "2.5kW"}).Output;
+  EXPECT_EQ(ClipboardBecomes(Results, false), Results);
+  Type({"Escape", "9", "ctrl+Insert"});
+  Results = RunMeridox({"--calc", "9"}).Output;
+  EXPECT_EQ(ClipboardBecomes(Results, false), Results);
+  Type({"Escape", "ctrl+c"});
+  std::string Screen = Scratch.Path + "/screen";
+  ASSERT_EQ(RunMeridox({"--keys", "32.5kW<Enter><Esc>9<Esc><Ctrl-C>", "--clipboard", Screen}).Status, 0);
+  std::string Expected = ReadFile(Screen);
+  std::vector<std::string> Got = SplitLines(ClipboardBecomes(Expected, true)), Want = SplitLines(Expected);
+  ASSERT_EQ(Got.size(), 30u);
+  for (int Row = 0; Row < 29; ++Row) EXPECT_EQ(Got[Row], Want[Row]) << "row " << Row;
+  kill(Program.Pid, SIGTERM);
+  EXPECT_TRUE(Program.Wait(20));
+  EXPECT_EQ(ReadFile(ErrPath()), "");
+}
+
 // Without a display, --window says so and ends with status 2.
 TEST(WindowHostNoDisplay, SaysSoAndEnds) {
   TemporaryDirectory Scratch;

@@ -37,10 +37,12 @@ RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::strin
                      const std::string& Executable) {
   TemporaryDirectory Scratch;
   std::string OutPath = Scratch.Path + "/out", ErrPath = Scratch.Path + "/err";
-  // A cross build's program runs under the emulator, found on the PATH.
+  // A cross build's program runs under the emulator, found on the PATH; a
+  // program of this machine (the shell) runs as it is.
   std::string Emulator = MERIDOX_EMULATOR;
+  bool OfThisMachine = Executable.rfind("/bin/", 0) == 0 || Executable.rfind("/usr/bin/", 0) == 0;
   std::vector<std::string> Words = {Executable};
-  if (!Emulator.empty()) Words.insert(Words.begin(), Emulator);
+  if (!Emulator.empty() && !OfThisMachine) Words.insert(Words.begin(), Emulator);
   Words.insert(Words.end(), Arguments.begin(), Arguments.end());
   std::vector<char*> Argv;
   for (auto& Word : Words) Argv.push_back(Word.data());

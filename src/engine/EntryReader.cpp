@@ -89,7 +89,7 @@ void ReadEntry() {
   bool Accepted = ConvertNumber(Entry.Chars, Entry.Length, &Value) == 0;
   Extended Multiplier = UnitMultiplier[UnitIndex];
   // A value whose product with k or M would leave the extended range lies far
-  // outside every field's bounds; it is refused before the product traps.
+  // outside every field's bounds; it is refused before the product overflows.
   if (Accepted && Multiplier > 1 && Abs(Value) > LargestExtended() / Multiplier) Accepted = false;
   if (Accepted) {
     Value = Value * Multiplier;

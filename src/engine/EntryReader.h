@@ -34,7 +34,7 @@ void UpdateCalculator();
 // first bad character (1 for an empty text, Length + 1 for a text that ends
 // too early, the exponent digit that passes 4998, the E of a value beyond the
 // extended range) with Value 0.
-// Never traps. Called by UpdateCalculator for the bounds and the entry.
+// Never faults. Called by UpdateCalculator for the bounds and the entry.
 int ConvertNumber(const uint8_t* Text, int Length, Extended* Value);
 
 // The error tone (when BeepEnabled) and its pause of about 15 ticks, timed

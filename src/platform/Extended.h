@@ -8,7 +8,7 @@
 // overflow (205) stops the program at once, as the coprocessor's traps did:
 // the operation hands the error to CpuFault with its caller's address.
 // Underflow, subnormal operands and inexact results go on with the rounded
-// result. Only ReadExtended never faults.
+// result. ReadExtended reports a value beyond the range instead of faulting.
 #pragma once
 
 #include <cstdint>

@@ -36,7 +36,7 @@ test: release debug
 	ctest --preset debug
 
 # The arm64 build, cross-compiled with Debian's aarch64 toolchain, and its
-# tests under qemu-aarch64 (the window and terminal hosts left out), with the
+# tests under qemu-aarch64 (the window host left out), with the
 # comparison of its screens and values against the release build's.
 test-arm64: release
 	cmake --preset arm64

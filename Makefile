@@ -1,7 +1,7 @@
 # Two entry points for a fresh Debian 12 machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-arm64 deps release debug fuzz
+.PHONY: run test test-arm64 deps release debug fuzz deb
 
 deps:
 	sh scripts/install-deps
@@ -25,6 +25,10 @@ fuzz: deps
 	rm -rf build/fuzz/found && mkdir -p build/fuzz/found
 	./build/fuzz/entry-fuzzer -runs=$(FUZZ_RUNS) -seed=1 -dict=fuzz/entry.dict -artifact_prefix=build/fuzz/ \
 	  build/fuzz/found fuzz/corpus
+
+# The Debian package of the release build: build/release/meridox_VERSION_amd64.deb.
+deb: release
+	cd build/release && cpack -G DEB
 
 run: release
 	./build/release/meridox $(ARGS)

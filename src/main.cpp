@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   std::string Error;
   if (Kind == Options::Script) {
     std::vector<ScriptEvent> Events;
-    if (ParseKeyScript(Settings.Keys, &Events, &Error))
+    if (ParseKeyScript(Settings.Keys, &Events, &Error) &&
+        (Settings.AudioFile.empty() || ScriptFitsAudio(Events, &Error)))
       Chosen = std::make_unique<ScriptHost>(std::move(Events), Settings);
   } else if (Kind == Options::Window) {
 #ifdef MERIDOX_HAVE_WINDOW_HOST

@@ -11,6 +11,7 @@
 //                                        down:KEYSYM and up:KEYSYM, or unfocus
 //                                        and focus to move the keyboard away
 //   xprobe capture TITLE FILE.ppm        the window's pixels as a binary PPM
+//   xprobe icon TITLE FILE.ppm           the window's first icon (_NET_WM_ICON) as a PPM
 //   xprobe close TITLE                   the window manager's close request
 //   xprobe clipboard TITLE TEXT SECONDS  holds TEXT as the clipboard for SECONDS,
 //                                        answering whoever pastes; prints "ready"
@@ -233,6 +234,30 @@ bool WritePpm(const std::string& Path, const Picture& Image) {
   return std::fclose(File) == 0 && Ok;
 }
 
+// The first picture of the window's _NET_WM_ICON: width, height, then ARGB
+// pixels, each in a long as Xlib hands 32-bit properties over.
+bool ReadIcon(Display* X, Window Target, Picture* Out) {
+  Atom Type;
+  int Format;
+  unsigned long Count, After;
+  unsigned char* Data = nullptr;
+  if (XGetWindowProperty(X, Target, XInternAtom(X, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &Type,
+                         &Format, &Count, &After, &Data) != Success ||
+      !Data)
+    return false;
+  const unsigned long* Values = reinterpret_cast<const unsigned long*>(Data);
+  bool Ok = Format == 32 && Count >= 2 && Values[0] > 0 && Values[1] > 0 && Count >= 2 + Values[0] * Values[1];
+  if (Ok) {
+    Out->Width = static_cast<int>(Values[0]);
+    Out->Height = static_cast<int>(Values[1]);
+    Out->Rgb.clear();
+    for (unsigned long i = 0; i < Values[0] * Values[1]; ++i)
+      for (int Shift : {16, 8, 0}) Out->Rgb.push_back(static_cast<uint8_t>(Values[2 + i] >> Shift));
+  }
+  XFree(Data);
+  return Ok;
+}
+
 int Latency(Display* X, Window Target, int Count, int Top, int Bottom, const std::vector<std::string>& Keys) {
   std::vector<double> Times;
   Picture Before, Now;
@@ -310,7 +335,7 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xprobe wait|keys|capture|close|resize|clipboard|latency TITLE ...\n");
+    std::fprintf(stderr, "usage: xprobe wait|keys|capture|icon|close|resize|clipboard|latency TITLE ...\n");
     return 2;
   }
   std::string Command = argv[1], Title = argv[2];
@@ -341,6 +366,9 @@ int main(int argc, char** argv) {
   } else if (Command == "capture" && argc == 4) {
     Picture Image;
     if (!Capture(X, Target, &Image) || !WritePpm(argv[3], Image)) Result = Fail("cannot capture the window");
+  } else if (Command == "icon" && argc == 4) {
+    Picture Image;
+    if (!ReadIcon(X, Target, &Image) || !WritePpm(argv[3], Image)) Result = Fail("the window has no icon");
   } else if (Command == "close") {
     XEvent Event = {};
     Event.xclient.type = ClientMessage;

@@ -85,7 +85,9 @@ void StartUp() {
   DosVersionText.Chars[6] = static_cast<uint8_t>('0' + Minor);
   if (Version.Major < 4) EndProgram(2);                // 10
   if (DisplayCombination != VgaColourDisplay) EndProgram(3);  // 11
-  if (!ProgramFileIntact()) EndProgram(1);             // 12
+  // A file the program may not read (installed execute-only) was loaded as
+  // it is on disk: there is nothing to compare it with, and it is not altered.
+  if (CheckProgramFile() == ProgramFileAltered) EndProgram(1);  // 12
   LoadPrivateFont();                                   // 13
   for (int Line = 0; Line < 16; ++Line) PrivateFont[16 * HashGlyph + Line] = PrivateFont[16 * NoteGlyph + Line];
   BiosSetMode(0x12);                                   // 14

@@ -34,17 +34,29 @@ constexpr int DosErrorInvalidHandle = 6;
 constexpr int DosErrorWriteFault = 29;
 constexpr int DosErrorDiskFull = 39;  // disk full (written short)
 
-// 5Bh: creates Name in the current directory; fails if it exists.
-int DosCreateNewFile(const char* Name, int* Handle);
-// 40h: writes Length bytes; a short write is DosErrorDiskFull.
+// Files that replace another whole. The program writes MERIDOX.DOC this way,
+// so that the name always holds the old file or the new one, never a part.
+//
+// Creates, in the current directory, the file that is to replace Name once
+// it is complete. Where the file system allows it the file has no name until
+// it is put in place, so that nothing is left behind by a save cut short;
+// elsewhere it takes a scratch name of its own, never one already there.
+// Fails with DosErrorAccessDenied when Name is a file the user may not write
+// (it is not replaced), and with the error of the directory when that takes
+// no new file.
+int DosCreateReplacement(const char* Name, int* Handle);
+// 40h: writes Length bytes; a short write is DosErrorDiskFull, and so is a
+// write beyond the process's file-size limit.
 int DosWriteFile(int Handle, const uint8_t* Data, int Length);
-// 3Eh: closes the file, flushing it to the disk.
-int DosCloseFile(int Handle);
-// 56h: renames From to To, replacing To (a symbolic link named To is
-// replaced itself, never followed).
-int DosRenameFile(const char* From, const char* To);
-// 41h: deletes Name.
-int DosDeleteFile(const char* Name);
+// 68h: commits the file's data to the disk.
+int DosCommitFile(int Handle);
+// Puts a complete replacement in place of Name (a symbolic link named Name is
+// replaced itself, never followed), with the permission bits of the file it
+// replaces, and closes it. On failure Name is as it was and the replacement
+// is gone.
+int DosPutReplacementInPlace(int Handle, const char* Name);
+// Closes a replacement and removes it; Name stays as it was.
+void DosDiscardReplacement(int Handle);
 
 // 4Ch: ends the process with Status. The host finishes first.
 [[noreturn]] void DosExit(int Status);

@@ -14,6 +14,9 @@ struct MachineSettings {
   uint8_t StartMode = 0x03;  // video mode in effect before the program starts
   uint8_t StartRows = 25;    // text rows of that screen (25, or 50 with the 8x8 font)
   long FreeClustersOverride = -1;  // >= 0: what DOS function 36h reports instead of the real figure
+  // Whether DOS may keep a file it writes unnamed until it is complete,
+  // where the disk allows; tests turn it off to try the named scratch files.
+  bool UnnamedFiles = true;
   std::vector<std::string> Arguments;  // the command-line arguments the program sees
 };
 

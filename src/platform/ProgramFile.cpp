@@ -1,39 +1,93 @@
 #include "platform/ProgramFile.h"
 
-#include <fstream>
-#include <vector>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/auxv.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "platform/ProgramStamp.h"
 
 // The stamp block: the marker, then the digest that the build step writes.
 // Volatile, so that the compiler keeps it as data and the check reads the
 // bytes actually loaded.
-extern const volatile unsigned char ProgramStampBlock[StampMarkerBytes + StampDigestBytes];
-const volatile unsigned char ProgramStampBlock[StampMarkerBytes + StampDigestBytes] = MERIDOX_STAMP_MARKER;
+extern const volatile unsigned char ProgramStampBlock[StampBlockBytes];
+const volatile unsigned char ProgramStampBlock[StampBlockBytes] = MERIDOX_STAMP_MARKER;
 
-bool ProgramFileIntact() {
-  unsigned char Marker[StampMarkerBytes];
-  unsigned char Stamp[StampDigestBytes];
-  for (size_t i = 0; i < StampMarkerBytes; ++i) Marker[i] = ProgramStampBlock[i];
-  bool Stamped = false;
-  for (size_t i = 0; i < StampDigestBytes; ++i) {
-    Stamp[i] = ProgramStampBlock[StampMarkerBytes + i];
-    Stamped = Stamped || Stamp[i] != 0;
+namespace {
+
+// The running program as the loader placed it: its load base and program headers.
+struct LoadedProgram {
+  uintptr_t Base = 0;
+  const Elf64_Phdr* Segments = nullptr;
+  int Count = 0;
+};
+
+int FirstObject(dl_phdr_info* Info, size_t, void* Data) {
+  auto* Program = static_cast<LoadedProgram*>(Data);
+  Program->Base = Info->dlpi_addr;
+  Program->Segments = Info->dlpi_phdr;
+  Program->Count = Info->dlpi_phnum;
+  return 1;  // the first object listed is the program itself, however it was started
+}
+
+// Compares the file open as File with the running program, whose stamp block
+// (marker and digest, holding the CRC Stamp) lies at file offset BlockAt.
+// Unchecked when it is some other file.
+ProgramFileState CompareFile(int File, const LoadedProgram& Program, const unsigned char* Block, uint64_t BlockAt,
+                             uint32_t Stamp) {
+  static StampImage Image;  // static: 3.6 KiB that start-up need not find on the stack
+  if (ReadStampImage(File, &Image) != StampReadOk || Image.Header.e_phnum != Program.Count ||
+      std::memcmp(Image.Segments, Program.Segments, Program.Count * sizeof(Elf64_Phdr)) != 0)
+    return ProgramFileUnchecked;
+  // The loader read this file's program headers; if it holds less than they
+  // promise, it was cut short.
+  unsigned char FileBlock[StampBlockBytes];
+  ssize_t Got = pread(File, FileBlock, sizeof FileBlock, static_cast<off_t>(BlockAt));
+  if (Got >= 0 && static_cast<size_t>(Got) < sizeof FileBlock) return ProgramFileAltered;
+  if (Got < 0 || std::memcmp(FileBlock, Block, sizeof FileBlock) != 0) return ProgramFileUnchecked;
+  uint32_t Crc = 0;
+  switch (ComputeStampDigest(File, Image, BlockAt + StampMarkerBytes, &Crc)) {
+    case StampReadOk:
+      return Crc == Stamp ? ProgramFileIntact : ProgramFileAltered;
+    case StampReadShort:
+      return ProgramFileAltered;
+    case StampReadFailed:
+      break;
   }
-  if (!Stamped) return false;
-  // Read in one piece: byte by byte through a stream iterator, the check took
-  // a second of every start of an unoptimised sanitizer build.
-  std::ifstream In("/proc/self/exe", std::ios::binary | std::ios::ate);
-  std::streamoff Size = In ? static_cast<std::streamoff>(In.tellg()) : -1;
-  if (Size <= 0) return false;
-  std::vector<unsigned char> Bytes(static_cast<size_t>(Size));
-  In.seekg(0);
-  if (!In.read(reinterpret_cast<char*>(Bytes.data()), Size)) return false;
-  long At = FindStampMarker(Bytes.data(), Bytes.size(), Marker);
-  if (At < 0) return false;
-  unsigned char Digest[StampDigestBytes];
-  if (!ComputeStampDigest(Bytes.data(), Bytes.size(), At, Digest)) return false;
-  for (size_t i = 0; i < StampDigestBytes; ++i)
-    if (Digest[i] != Bytes[At + StampMarkerBytes + i] || Digest[i] != Stamp[i]) return false;
-  return true;
+  return ProgramFileUnchecked;
+}
+
+}  // namespace
+
+ProgramFileState CheckProgramFileAt(const char* const* Candidates, int Count) {
+  unsigned char Block[StampBlockBytes];
+  for (size_t i = 0; i < StampBlockBytes; ++i) Block[i] = ProgramStampBlock[i];
+  uint32_t Stamp;
+  if (!StampDigestValue(Block + StampMarkerBytes, &Stamp)) return ProgramFileAltered;
+  LoadedProgram Program;
+  dl_iterate_phdr(FirstObject, &Program);
+  uint64_t BlockAt;
+  if (!Program.Segments || Program.Count > StampMaxProgramHeaders ||
+      !StampFileOffset(Program.Segments, Program.Count, reinterpret_cast<uintptr_t>(ProgramStampBlock) - Program.Base,
+                       &BlockAt))
+    return ProgramFileUnchecked;
+  for (int i = 0; i < Count; ++i) {
+    if (!Candidates[i] || !*Candidates[i]) continue;
+    int File = open(Candidates[i], O_RDONLY | O_CLOEXEC);
+    if (File < 0) continue;
+    ProgramFileState State = CompareFile(File, Program, Block, BlockAt, Stamp);
+    close(File);
+    if (State != ProgramFileUnchecked) return State;
+  }
+  return ProgramFileUnchecked;
+}
+
+ProgramFileState CheckProgramFile() {
+  // /proc/self/exe names the dynamic loader when that started the program,
+  // and is missing where /proc is not mounted; the path of the start, as the
+  // loader leaves it, is the second choice.
+  const char* Candidates[] = {"/proc/self/exe", reinterpret_cast<const char*>(getauxval(AT_EXECFN))};
+  return CheckProgramFileAt(Candidates, 2);
 }

@@ -1,46 +1,56 @@
-// The program file's stamp: a marker followed by the SHA-256 digest of the
-// whole file, computed with the digest's own 32 bytes taken as zero. Shared by
-// the build step that writes the stamp and by start-up, which checks it.
+// The program file's stamp: a marker followed by a CRC-32 of the program as
+// it is loaded, and that CRC's complement. What the CRC covers is what the
+// loader reads of the file: the ELF header (without the fields that locate
+// the section table), the program header table and the file contents of each
+// loadable segment, with the stamp's own eight bytes taken as zero. Section
+// headers, symbols, debugging information and bytes appended to the file do
+// not count, so that strip and a split-off debugging file leave the stamp
+// valid. Shared by the build step that writes the stamp and by start-up, which
+// checks it.
 #pragma once
 
-#include <openssl/evp.h>
+#include <elf.h>
 
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 
 // The 16 marker bytes. Only the stamp block itself may hold them, so nothing
 // else in the program spells this literal out.
-#define MERIDOX_STAMP_MARKER "MDX\x7fSTAMP\x01\x02:SHA"
+#define MERIDOX_STAMP_MARKER "MDX\x7fSTAMP\x01\x02:CRC"
 constexpr size_t StampMarkerBytes = 16;
-constexpr size_t StampDigestBytes = 32;
+constexpr size_t StampDigestBytes = 8;  // the CRC, then its complement, little-endian
+constexpr size_t StampBlockBytes = StampMarkerBytes + StampDigestBytes;
 
-// Position of the single marker in Bytes, or -1 when it is missing or not unique.
-// Called by the build step and by the start-up check.
-inline long FindStampMarker(const unsigned char* Bytes, size_t Length,
-                            const unsigned char* Marker = reinterpret_cast<const unsigned char*>(MERIDOX_STAMP_MARKER)) {
-  long Found = -1;
-  for (size_t At = 0; At + StampMarkerBytes + StampDigestBytes <= Length; ++At) {
-    if (Bytes[At] == Marker[0] && std::memcmp(Bytes + At, Marker, StampMarkerBytes) == 0) {
-      if (Found >= 0) return -1;
-      Found = static_cast<long>(At);
-    }
-  }
-  return Found;
-}
+// More program headers than this and the file is not taken for the program.
+constexpr int StampMaxProgramHeaders = 64;
 
-// SHA-256 of Bytes with the digest area after the marker at MarkerAt read as
-// zeros. Called by the build step and by the start-up check.
-inline bool ComputeStampDigest(const unsigned char* Bytes, size_t Length, long MarkerAt,
-                               unsigned char Digest[StampDigestBytes]) {
-  static const unsigned char Zeros[StampDigestBytes] = {};
-  size_t DigestAt = static_cast<size_t>(MarkerAt) + StampMarkerBytes;
-  EVP_MD_CTX* Context = EVP_MD_CTX_new();
-  unsigned int Written = 0;
-  bool Ok = Context && EVP_DigestInit_ex(Context, EVP_sha256(), nullptr) == 1 &&
-            EVP_DigestUpdate(Context, Bytes, DigestAt) == 1 &&
-            EVP_DigestUpdate(Context, Zeros, StampDigestBytes) == 1 &&
-            EVP_DigestUpdate(Context, Bytes + DigestAt + StampDigestBytes, Length - DigestAt - StampDigestBytes) == 1 &&
-            EVP_DigestFinal_ex(Context, Digest, &Written) == 1 && Written == StampDigestBytes;
-  EVP_MD_CTX_free(Context);
-  return Ok;
-}
+// The ELF header and program header table of a file.
+struct StampImage {
+  Elf64_Ehdr Header;
+  Elf64_Phdr Segments[StampMaxProgramHeaders];
+};
+
+enum StampReading {
+  StampReadOk,
+  StampReadFailed,  // not a 64-bit ELF file of this machine, or a read error
+  StampReadShort,   // the file ends inside what it says the loader reads
+};
+
+// Reads File's ELF header and program header table. Called by the build step
+// and by the start-up check.
+StampReading ReadStampImage(int File, StampImage* Image);
+
+// The CRC of File's loaded image with the digest at file offset DigestAt
+// taken as zeros, read in small pieces. Called by the build step and by the
+// start-up check.
+StampReading ComputeStampDigest(int File, const StampImage& Image, uint64_t DigestAt, uint32_t* Crc);
+
+// The file offset of the byte that the program's loadable segments place at
+// Address (relative to the load base), or false when no segment takes it
+// from the file.
+bool StampFileOffset(const Elf64_Phdr* Segments, int Count, uint64_t Address, uint64_t* Offset);
+
+// The digest bytes for Crc, and the CRC they hold (false for a pair that is
+// no stamp, such as the zeros of an unstamped build).
+void StampDigestFor(uint32_t Crc, unsigned char Digest[StampDigestBytes]);
+bool StampDigestValue(const unsigned char Digest[StampDigestBytes], uint32_t* Crc);

@@ -37,13 +37,9 @@ constexpr uint16_t TooFewFreeClusters = 31;
 const ShortString<62> ViewerHint = MakeText<62>("Use Page Up/Down, Home/End, ↑↓ or Space Bar, other key to exit");
 const ShortString<19> SavedMessage = MakeText<19>(" Saved MERIDOX.DOC ");
 
+// The file is written as a replacement and put in place only when complete,
+// so that MERIDOX.DOC is always either the old file or the new one, whole.
 const char HelpFileName[] = "MERIDOX.DOC";
-// The file is written under one of these names first and then renamed over
-// HelpFileName, so that MERIDOX.DOC is always either the old file or the new
-// one, whole. A name already taken (by a save that was cut short, or by
-// another copy of the program saving now) is left alone and the next is tried.
-const char* const ScratchFileNames[] = {"MERIDOX.$$$", "MERIDOX.$$1", "MERIDOX.$$2", "MERIDOX.$$3", "MERIDOX.$$4",
-                                        "MERIDOX.$$5", "MERIDOX.$$6", "MERIDOX.$$7", "MERIDOX.$$8", "MERIDOX.$$9"};
 
 // Run-time error codes for a failed write or close.
 constexpr int16_t DiskWriteError = 101;    // the disk took fewer bytes than were written
@@ -111,9 +107,9 @@ int16_t WriteFailureCode(int DosError) {
   return static_cast<int16_t>(DosError);
 }
 
-// Gives up a half-written scratch file and ends the program with the failure.
-[[noreturn]] void AbandonHelpFile(const char* ScratchName, int DosError) {
-  DosDeleteFile(ScratchName);
+// Gives up a half-written replacement and ends the program with the failure.
+[[noreturn]] void AbandonHelpFile(int Handle, int DosError) {
+  DosDiscardReplacement(Handle);
   RunError(WriteFailureCode(DosError));
 }
 
@@ -190,33 +186,22 @@ void HelpViewer() {
 
 void WriteHelpFile() {
   if (DosFreeClusters() <= TooFewFreeClusters) return;  // 1
-  const char* ScratchName = nullptr;                    // 2
+  // 2: a file that cannot be created, or an old one the user may not write,
+  // gets nothing and no message. A directory that takes no new file gets
+  // nothing either, even where MERIDOX.DOC itself may be written: a save
+  // written in place and cut short would leave neither the old file nor the
+  // new one.
   int Handle = -1;
-  for (const char* Name : ScratchFileNames) {
-    int Error = DosCreateNewFile(Name, &Handle);
-    if (Error == 0) {
-      ScratchName = Name;
-      break;
-    }
-    if (Error != DosErrorAccessDenied) break;  // an existing name reports access denied
-  }
-  if (!ScratchName) return;                          // cannot be created: no file, no message
+  if (DosCreateReplacement(HelpFileName, &Handle) != 0) return;
   for (int Line = 0; Line < WrittenLines; ++Line) {  // 3
     int Error = DosWriteFile(Handle, HelpDocument[Line].Chars, HelpDocument[Line].Length);
     if (Error == 0) Error = DosWriteFile(Handle, LineEnd, sizeof LineEnd);
-    if (Error != 0) {
-      DosCloseFile(Handle);
-      AbandonHelpFile(ScratchName, Error);
-    }
+    if (Error != 0) AbandonHelpFile(Handle, Error);
   }
-  if (int Error = DosCloseFile(Handle); Error != 0) AbandonHelpFile(ScratchName, Error);  // 4
-  // Replaces MERIDOX.DOC whole; a symbolic link of that name is replaced, not
-  // followed. Where it cannot be replaced (a directory of that name), nothing
+  if (int Error = DosCommitFile(Handle); Error != 0) AbandonHelpFile(Handle, Error);  // 4
+  // Where MERIDOX.DOC cannot be replaced (a directory of that name), nothing
   // is written and nothing shown, as when the file cannot be created.
-  if (DosRenameFile(ScratchName, HelpFileName) != 0) {
-    DosDeleteFile(ScratchName);
-    return;
-  }
+  if (DosPutReplacementInPlace(Handle, HelpFileName) != 0) return;
   TextColour = 156;  // 5
   WriteText(30, 28, SavedMessage);
 }

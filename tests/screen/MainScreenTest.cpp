@@ -112,4 +112,27 @@ TEST(MainScreenTest, BadOptionsAreClearErrors) {
   EXPECT_EQ(RunMeridox({"--version"}).Status, 0);
 }
 
+TEST(MainScreenTest, ShortOptionsLeaveNegativeColoursAlone) {
+  RunResult Help = RunMeridox({"-h"}), Version = RunMeridox({"-V"});
+  EXPECT_EQ(Help.Status, 0);
+  EXPECT_EQ(Help.Output, RunMeridox({"--help"}).Output);
+  EXPECT_EQ(Version.Status, 0);
+  EXPECT_EQ(Version.Output, RunMeridox({"--version"}).Output);
+  EXPECT_EQ(SplitLines(Version.Output).at(0), "meridox " MERIDOX_VERSION);
+  EXPECT_NE(Version.Output.find("General Public License, version 2 or"), std::string::npos);
+  // -5 is 11 in its low four bits: the same picture as "11 3" (the palette
+  // shows only in the picture).
+  TemporaryDirectory Directory;
+  auto Picture = [&](std::vector<std::string> Colours) {
+    std::string Path = Directory.Path + "/screen.png";
+    std::vector<std::string> Arguments = {"--keys", "", "--screenshot", Path};
+    Arguments.insert(Arguments.end(), Colours.begin(), Colours.end());
+    EXPECT_EQ(RunMeridox(Arguments).Status, 0);
+    std::ifstream In(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(Picture({"-5", "3"}), Picture({"11", "3"}));
+  EXPECT_NE(Picture({"-5", "3"}), Picture({}));
+}
+
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,13 @@ std::string ReadAll(int Descriptor) {
 
 }  // namespace
 
+std::vector<std::string> DirectoryEntries(const std::string& Directory) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Directory)) Names.push_back(Entry.path().filename());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
 std::vector<std::string> SplitLines(const std::string& Text) {
   std::vector<std::string> Lines;
   std::istringstream In(Text);
@@ -33,10 +42,10 @@ std::vector<std::string> SplitLines(const std::string& Text) {
   return Lines;
 }
 
-RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::string& WorkingDirectory,
-                     const std::string& Executable) {
+RunResult RunMeridoxWithOutput(const std::vector<std::string>& Arguments, const std::string& WorkingDirectory,
+                               const std::string& OutputPath, const std::string& Executable) {
   TemporaryDirectory Scratch;
-  std::string OutPath = Scratch.Path + "/out", ErrPath = Scratch.Path + "/err";
+  std::string OutPath = OutputPath.empty() ? Scratch.Path + "/out" : OutputPath, ErrPath = Scratch.Path + "/err";
   // A cross build's program runs under the emulator, found on the PATH; a
   // program of this machine (the shell) runs as it is.
   std::string Emulator = MERIDOX_EMULATOR;
@@ -58,15 +67,23 @@ RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::strin
   posix_spawn_file_actions_destroy(&Actions);
   if (Spawned != 0) throw std::runtime_error("cannot start " + Executable);
   int WaitStatus = 0;
-  waitpid(Child, &WaitStatus, 0);
+  rusage Usage = {};
+  wait4(Child, &WaitStatus, 0, &Usage);
   RunResult Result;
   Result.Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
-  int Out = open(OutPath.c_str(), O_RDONLY), Err = open(ErrPath.c_str(), O_RDONLY);
-  Result.Output = ReadAll(Out);
+  Result.CpuSeconds = static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+                      static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+  int Out = OutputPath.empty() ? open(OutPath.c_str(), O_RDONLY) : -1, Err = open(ErrPath.c_str(), O_RDONLY);
+  if (Out >= 0) Result.Output = ReadAll(Out);
   Result.Errors = ReadAll(Err);
-  close(Out);
+  if (Out >= 0) close(Out);
   close(Err);
   return Result;
+}
+
+RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::string& WorkingDirectory,
+                     const std::string& Executable) {
+  return RunMeridoxWithOutput(Arguments, WorkingDirectory, "", Executable);
 }
 
 std::vector<std::string> ScreenAfter(const std::string& Keys, const std::vector<std::string>& Extra) {

@@ -8,11 +8,17 @@ struct RunResult {
   int Status = -1;     // exit status, or -1 when it did not exit normally
   std::string Output;  // standard output
   std::string Errors;  // standard error
+  double CpuSeconds = 0;  // user and system time it took
 };
 
 // Runs meridox with Arguments (no shell), in WorkingDirectory when given.
 RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::string& WorkingDirectory = "",
                      const std::string& Executable = MERIDOX_EXE);
+
+// The same with standard output going to OutputPath (a file, /dev/full), not
+// read back.
+RunResult RunMeridoxWithOutput(const std::vector<std::string>& Arguments, const std::string& WorkingDirectory,
+                               const std::string& OutputPath, const std::string& Executable = MERIDOX_EXE);
 
 // Text cut into its lines, without the line ends.
 std::vector<std::string> SplitLines(const std::string& Text);
@@ -31,6 +37,9 @@ std::vector<std::vector<std::string>> AttributesAfter(const std::string& Keys,
 
 // Characters From..To (inclusive, counted in cells) of a UTF-8 screen line.
 std::string Cells(const std::string& Line, int From, int To);
+
+// The names in Directory, sorted.
+std::vector<std::string> DirectoryEntries(const std::string& Directory);
 
 // A temporary directory, removed with its contents when the object goes.
 struct TemporaryDirectory {

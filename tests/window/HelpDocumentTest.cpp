@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "engine/EntryReader.h"
 #include "platform/Cpu.h"
 #include "platform/Display.h"
+#include "platform/Machine.h"
 #include "support/RunMeridox.h"
 #include "support/TestHost.h"
 #include "window/HelpFixture.h"
@@ -31,14 +33,6 @@ const int TermLabelLines[15] = {48, 53, 57, 62, 87, 92, 97, 102, 109, 124, 129, 
 
 std::string Padded(const char* Text) { return std::string(Text) + std::string(77 - std::string(Text).size(), ' '); }
 
-std::vector<std::string> DirectoryEntries(const std::string& Path) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : std::filesystem::directory_iterator(Path)) Names.push_back(Entry.path().filename());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
-
-// Runs the test's procedures with the current directory moved to Path.
 struct InDirectory {
   std::filesystem::path Previous = std::filesystem::current_path();
   explicit InDirectory(const std::string& Path) { std::filesystem::current_path(Path); }
@@ -199,84 +193,164 @@ TEST(HelpFileTest, ThirtyOneFreeClustersOrFewerWriteNothingAndShowNothing) {
   }
 }
 
-TEST(HelpFileTest, ADirectoryThatCannotTakeTheFileGetsNothing) {
-  // Every name the scratch file may take is in use, as directories; a stale
-  // scratch file of an earlier save only moves the save to the next name.
-  const char* const ScratchNames[] = {"MERIDOX.$$$", "MERIDOX.$$1", "MERIDOX.$$2", "MERIDOX.$$3", "MERIDOX.$$4",
-                                      "MERIDOX.$$5", "MERIDOX.$$6", "MERIDOX.$$7", "MERIDOX.$$8", "MERIDOX.$$9"};
-  {
-    TemporaryDirectory Directory;
-    for (const char* Name : ScratchNames) std::filesystem::create_directory(Directory.Path + "/" + Name);
-    WriteWithFreeClusters(Directory.Path, -1);
-    EXPECT_EQ(DirectoryEntries(Directory.Path).size(), 10u) << "no MERIDOX.DOC";
-    EXPECT_EQ(ScreenText(Display).find("Saved"), std::string::npos);
+// What a directory holds, one entry a line: name, permission bits, and the
+// contents ("new" for the help file, "old" for OldFile, else the bytes).
+const char OldFile[] = "the file of an earlier save\r\n";
+std::string Listing(const std::string& Path) {
+  std::string Text;
+  for (const std::string& Name : DirectoryEntries(Path)) {
+    struct stat Info;
+    lstat((Path + "/" + Name).c_str(), &Info);
+    char Mode[8];
+    std::snprintf(Mode, sizeof Mode, "%o", Info.st_mode & 07777);
+    std::string Contents = S_ISDIR(Info.st_mode)   ? "dir"
+                           : S_ISLNK(Info.st_mode) ? "link"
+                                                   : FileBytes(Path + "/" + Name);
+    if (Contents == OldFile) Contents = "old";
+    if (Contents == ExpectedHelpFile(BuiltHelpLines())) Contents = "new";
+    Text += Name + " " + (S_ISLNK(Info.st_mode) ? "-" : Mode) + " " + Contents + "\n";
   }
-  {
-    TemporaryDirectory Directory;
-    PutFile(Directory.Path + "/MERIDOX.$$$", "a save cut short");
-    WriteWithFreeClusters(Directory.Path, -1);
-    EXPECT_EQ(DirectoryEntries(Directory.Path), (std::vector<std::string>{"MERIDOX.$$$", "MERIDOX.DOC"}));
-    EXPECT_EQ(FileBytes(Directory.Path + "/MERIDOX.$$$"), "a save cut short");
-    EXPECT_TRUE(FileBytes(Directory.Path + "/MERIDOX.DOC") == ExpectedHelpFile(BuiltHelpLines()))
-        << "the whole document";
-  }
-  {
-    TemporaryDirectory Directory;  // MERIDOX.DOC is a directory: it cannot be replaced
-    std::filesystem::create_directory(Directory.Path + "/MERIDOX.DOC");
-    PutFile(Directory.Path + "/MERIDOX.DOC/inside", "kept");
-    WriteWithFreeClusters(Directory.Path, -1);
-    EXPECT_EQ(DirectoryEntries(Directory.Path), std::vector<std::string>{"MERIDOX.DOC"}) << "the scratch file went";
-    EXPECT_EQ(FileBytes(Directory.Path + "/MERIDOX.DOC/inside"), "kept");
-    EXPECT_EQ(ScreenText(Display).find("Saved"), std::string::npos);
-  }
+  return Text;
 }
 
-TEST(HelpFileTest, AReadOnlyDirectoryGetsNothing) {
-  TemporaryDirectory Directory;
-  chmod(Directory.Path.c_str(), 0555);
-  // In a child that is not root (root writes anywhere): exit status 0 when
-  // the save went by without a file or a message.
+void PutFileWithMode(const std::string& Path, const char* Bytes, mode_t Mode) {
+  PutFile(Path, Bytes);
+  chmod(Path.c_str(), Mode);
+}
+
+// One save of MERIDOX.DOC by W, in a directory made ready by Setup, in a
+// child process: as root or as an unprivileged user, with a file-size limit
+// (SIGXFSZ at its default action) or none. The child's status is the run-time
+// error the save ended with, else 1 when " Saved MERIDOX.DOC " was shown and 0
+// when nothing was.
+struct SaveCase {
+  const char* Name;
+  void (*Setup)(const std::string& Directory);
+  bool AsUser;
+  rlim_t SizeLimit;
+  int Status;
+  const char* Listing;  // the directory afterwards
+  bool NeedsRoot = false;  // the files must belong to someone else than the user: root makes them
+};
+
+int SaveInChild(const SaveCase& C, bool Unnamed) {
   pid_t Child = fork();
-  ASSERT_GE(Child, 0);
   if (Child == 0) {
-    if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
-    WriteWithFreeClusters(Directory.Path, -1);
-    bool Shown = ScreenText(Display).find("Saved") != std::string::npos;
-    _exit(Shown ? 1 : 0);
+    umask(022);
+    if (C.AsUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    signal(SIGXFSZ, SIG_DFL);
+    if (C.SizeLimit) {
+      rlimit Small = {C.SizeLimit, C.SizeLimit};
+      setrlimit(RLIMIT_FSIZE, &Small);
+    }
+    Machine.UnnamedFiles = Unnamed;
+    ExitCode = 0;
+    CpuStop Stop = CpuRun([] { WriteHelpFile(); });
+    if (Stop.Fault) _exit(4);
+    if (ExitCode != 0) _exit(ExitCode);
+    _exit(ScreenText(Display).find(" Saved MERIDOX.DOC ") != std::string::npos ? 1 : 0);
   }
   int Status = 0;
   waitpid(Child, &Status, 0);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0);
-  EXPECT_TRUE(DirectoryEntries(Directory.Path).empty());
-  chmod(Directory.Path.c_str(), 0755);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 1000 + WTERMSIG(Status);
 }
 
-TEST(HelpFileTest, AFailedWriteKeepsTheOldFileAndEndsWithRunTimeError101) {
-  TemporaryDirectory Directory;
-  PutFile(Directory.Path + "/MERIDOX.DOC", "the file of an earlier save\r\n");
-  UseTestHost();
+TEST(HelpFileTest, ASaveReplacesTheFileWholeOrLeavesItAsItWas) {
+  const SaveCase Cases[] = {
+      {"no file yet", [](const std::string&) {}, false, 0, 1, "MERIDOX.DOC 644 new\n"},
+      {"a file of mode 640 keeps its bits",
+       [](const std::string& D) { PutFileWithMode(D + "/MERIDOX.DOC", OldFile, 0640); }, false, 0, 1,
+       "MERIDOX.DOC 640 new\n"},
+      {"a file of mode 666 keeps them past the umask",
+       [](const std::string& D) { PutFileWithMode(D + "/MERIDOX.DOC", OldFile, 0666); }, false, 0, 1,
+       "MERIDOX.DOC 666 new\n"},
+      {"a read-only file (444) stays, even for root",
+       [](const std::string& D) { PutFileWithMode(D + "/MERIDOX.DOC", OldFile, 0444); }, false, 0, 0,
+       "MERIDOX.DOC 444 old\n"},
+      {"a file the user may not write stays",
+       [](const std::string& D) {
+         PutFileWithMode(D + "/MERIDOX.DOC", OldFile, 0644);
+         chmod(D.c_str(), 0777);
+       },
+       true, 0, 0, "MERIDOX.DOC 644 old\n", true},
+      {"a directory the user may not write gets nothing, a writable file in it included",
+       [](const std::string& D) {
+         PutFileWithMode(D + "/MERIDOX.DOC", OldFile, 0666);
+         chmod(D.c_str(), 0555);
+       },
+       true, 0, 0, "MERIDOX.DOC 666 old\n"},
+      {"stale scratch files of saves cut short do not stand in the way",
+       [](const std::string& D) {
+         for (const char* Name : {"MERIDOX.$$$", "MERIDOX.$$1", "MERIDOX.$$2", "MERIDOX.$$3", "MERIDOX.$$4",
+                                  "MERIDOX.$$5", "MERIDOX.$$6", "MERIDOX.$$7", "MERIDOX.$$8", "MERIDOX.$$9"})
+           PutFile(D + "/" + Name, "cut short");
+         std::filesystem::create_directory(D + "/MERIDOX.DOC.aaaaaaaa");
+       },
+       false, 0, 1,
+       "MERIDOX.$$$ 644 cut short\nMERIDOX.$$1 644 cut short\nMERIDOX.$$2 644 cut short\nMERIDOX.$$3 644 cut short\n"
+       "MERIDOX.$$4 644 cut short\nMERIDOX.$$5 644 cut short\nMERIDOX.$$6 644 cut short\nMERIDOX.$$7 644 cut short\n"
+       "MERIDOX.$$8 644 cut short\nMERIDOX.$$9 644 cut short\nMERIDOX.DOC 644 new\nMERIDOX.DOC.aaaaaaaa 755 dir\n"},
+      {"a directory named MERIDOX.DOC cannot be replaced",
+       [](const std::string& D) { std::filesystem::create_directory(D + "/MERIDOX.DOC"); }, false, 0, 0,
+       "MERIDOX.DOC 755 dir\n"},
+      {"a symbolic link named MERIDOX.DOC is replaced, not followed",
+       [](const std::string& D) {
+         PutFileWithMode(D + "/elsewhere", OldFile, 0600);
+         std::filesystem::create_symlink("elsewhere", D + "/MERIDOX.DOC");
+       },
+       false, 0, 1, "MERIDOX.DOC 644 new\nelsewhere 600 old\n"},
+      {"a file-size limit (SIGXFSZ) is a disk write error",
+       [](const std::string& D) { PutFileWithMode(D + "/MERIDOX.DOC", OldFile, 0644); }, false, 4000, 101,
+       "MERIDOX.DOC 644 old\n"},
+  };
   BuiltHelpLines();
-  InDirectory Here(Directory.Path);
-  // The process may write files of 4,000 bytes at most; a longer write fails
-  // (EFBIG) instead of raising SIGXFSZ.
-  rlimit Previous;
-  getrlimit(RLIMIT_FSIZE, &Previous);
-  rlimit Small = {4000, Previous.rlim_max};
-  auto PreviousSignal = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &Small);
-  ExitCode = 0;
-  CpuStop Stop = CpuRun(WriteHelpFile);
-  setrlimit(RLIMIT_FSIZE, &Previous);
-  signal(SIGXFSZ, PreviousSignal);
-  EXPECT_FALSE(Stop.Fault);
-  EXPECT_EQ(ExitCode, 101) << "disk write error";
-  EXPECT_TRUE(FaultAddressKnown);
-  EXPECT_EQ(DirectoryEntries(Directory.Path), std::vector<std::string>{"MERIDOX.DOC"}) << "the scratch file went";
-  EXPECT_EQ(FileBytes(Directory.Path + "/MERIDOX.DOC"), "the file of an earlier save\r\n");
-  EXPECT_EQ(ScreenText(Display).find("Saved"), std::string::npos);
-  ExitCode = 0;
-  FaultAddressKnown = false;
+  for (const auto& C : Cases) {
+    if (C.NeedsRoot && geteuid() != 0) continue;
+    for (bool Unnamed : {true, false}) {
+      TemporaryDirectory Directory;
+      C.Setup(Directory.Path);
+      UseTestHost();
+      Machine.FreeClustersOverride = -1;
+      int Status;
+      {
+        InDirectory Here(Directory.Path);
+        Status = SaveInChild(C, Unnamed);
+      }
+      chmod(Directory.Path.c_str(), 0755);
+      const char* Kind = Unnamed ? " (unnamed scratch file)" : " (named scratch file)";
+      EXPECT_EQ(Status, C.Status) << C.Name << Kind;
+      EXPECT_EQ(Listing(Directory.Path), C.Listing) << C.Name << Kind;
+    }
+  }
+}
+
+TEST(HelpFileTest, EightSavesAtOnceLeaveOneWholeFileAndNothingElse) {
+  BuiltHelpLines();
+  for (bool Unnamed : {true, false}) {
+    TemporaryDirectory Directory;
+    PutFileWithMode(Directory.Path + "/MERIDOX.DOC", OldFile, 0644);
+    std::vector<pid_t> Children;
+    {
+      InDirectory Here(Directory.Path);
+      for (int i = 0; i < 8; ++i) {
+        pid_t Child = fork();
+        if (Child == 0) {
+          UseTestHost();
+          Machine.UnnamedFiles = Unnamed;
+          Machine.FreeClustersOverride = -1;
+          WriteHelpFile();
+          _exit(ScreenText(Display).find(" Saved MERIDOX.DOC ") != std::string::npos ? 0 : 1);
+        }
+        Children.push_back(Child);
+      }
+    }
+    for (pid_t Child : Children) {
+      int Status = 0;
+      waitpid(Child, &Status, 0);
+      EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "each save is confirmed";
+    }
+    EXPECT_EQ(Listing(Directory.Path), "MERIDOX.DOC 644 new\n") << (Unnamed ? "unnamed" : "named");
+  }
 }
 
 TEST(HelpFileTest, WritingAgainGivesTheSameFile) {

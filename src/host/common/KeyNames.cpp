@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/Excerpt.h"
+#include "platform/Timer.h"
+
 namespace {
 
 // Scan codes of the US keyboard's main block, by the unshifted and shifted
@@ -64,7 +67,21 @@ std::string Lower(const std::string& Text) {
   return Result;
 }
 
-bool ParseToken(const std::string& Token, ScriptEvent* Event) {
+// The longest pause one <Wait N> may ask for: a day of ticks, as the BIOS
+// count runs from midnight to midnight.
+constexpr uint32_t LongestWaitTicks = TicksPerDay;
+
+std::string WaitTooLong(const std::string& Token) {
+  // Appended piece by piece: GCC 12 misreads a text put before a string at -O2.
+  std::string Message(1, '<');
+  Message += Excerpt(Token);
+  Message += "> waits too long: at most " + std::to_string(LongestWaitTicks) + " ticks (a day) a <Wait N>";
+  return Message;
+}
+
+// Reads the key name between < and >. False for an unknown name; Problem is
+// then set where the name is known but its number is not allowed.
+bool ParseToken(const std::string& Token, ScriptEvent* Event, std::string* Problem) {
   std::string Name = Lower(Token);
   for (const auto& Named : NamedKeys)
     if (Name == Named.Name) {
@@ -85,14 +102,19 @@ bool ParseToken(const std::string& Token, ScriptEvent* Event) {
     *Event = {ScriptEvent::Press, static_cast<uint16_t>(Scan << 8 | (Alt ? 0 : Letter - 'a' + 1))};
     return true;
   }
+  // Decimal digits only; a number of more than nine digits is too large for
+  // every use and reads as UINT32_MAX.
   auto Number = [](const std::string& Digits, uint32_t* Value) {
-    if (Digits.empty() || Digits.size() > 9 || Digits.find_first_not_of("0123456789") != std::string::npos)
-      return false;
-    *Value = static_cast<uint32_t>(std::strtoul(Digits.c_str(), nullptr, 10));
+    if (Digits.empty() || Digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    *Value = Digits.size() > 9 ? UINT32_MAX : static_cast<uint32_t>(std::strtoul(Digits.c_str(), nullptr, 10));
     return true;
   };
   uint32_t Value;
   if (Name.rfind("wait ", 0) == 0 && Number(Name.substr(5), &Value)) {
+    if (Value > LongestWaitTicks) {
+      *Problem = WaitTooLong(Token);
+      return false;
+    }
     *Event = {ScriptEvent::Wait};
     Event->Ticks = Value;
     return true;
@@ -133,8 +155,14 @@ bool ParseKeyScript(const std::string& Script, std::vector<ScriptEvent>* Events,
       size_t End = Script.find('>', At);
       std::string Token = Script.substr(At + 1, End == std::string::npos ? std::string::npos : End - At - 1);
       ScriptEvent Event{ScriptEvent::Press};
-      if (End == std::string::npos || !ParseToken(Token, &Event)) {
-        *Error = End == std::string::npos ? "key name <" + Token + " has no closing '>'" : "unknown key <" + Token + ">";
+      std::string Problem;
+      if (End == std::string::npos) {
+        *Error = "key name <" + Excerpt(Token) + " at position " + std::to_string(At + 1) + " has no closing '>'";
+        return false;
+      }
+      if (!ParseToken(Token, &Event, &Problem)) {
+        *Error =
+            Problem.empty() ? "unknown key <" + Excerpt(Token) + "> at position " + std::to_string(At + 1) : Problem;
         return false;
       }
       Events->push_back(Event);
@@ -148,7 +176,8 @@ bool ParseKeyScript(const std::string& Script, std::vector<ScriptEvent>* Events,
     }
     uint16_t Key = Character < 0x80 ? UsKeystroke(Character) : 0;
     if (Key == 0) {
-      *Error = "no key types the character at position " + std::to_string(At + 1) + " of the key script";
+      std::string Where = " at position " + std::to_string(At + 1) + " of the key script";
+      *Error = Character == 0 ? "a NUL byte" + Where : "no key types '" + ShownCharacter(Script, At) + "'" + Where;
       return false;
     }
     Events->push_back({ScriptEvent::Press, Key});

@@ -1,16 +1,13 @@
 #include "host/common/Options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
 
+#include "host/common/Excerpt.h"
+#include "host/common/KeyFile.h"
 #include "platform/Machine.h"
-
-#ifndef MERIDOX_VERSION
-#define MERIDOX_VERSION "8.1.0"
-#endif
 
 namespace {
 
@@ -23,7 +20,8 @@ const char* const Usage =
     "  --window               run in a desktop window (the default with a display)\n"
     "  --terminal             run in this terminal\n"
     "  --keys KEYS            run without a screen: type KEYS, then dump the screen\n"
-    "  --keys-file FILE       the same, with the keys read from FILE\n"
+    "  --keys-file FILE       the same, the keys read from FILE (" MERIDOX_KEY_SCRIPT_LIMIT_TEXT
+    " at most)\n"
     "\n"
     "Calculations without a screen:\n"
     "  --calc CALC [SETTING]...  print one calculation's result; CALC is a menu key\n"
@@ -37,7 +35,7 @@ const char* const Usage =
     "Ctrl-C or Ctrl-Ins copies the calculator's results (in the main menu the\n"
     "screen) to the clipboard.\n"
     "\n"
-    "Window:   --scale N, --fullscreen\n"
+    "Window:   --scale N (1-16), --fullscreen\n"
     "Terminal: --colours 24|256|16; Ctrl-F then 1-9, 0, -, = types F1-F12\n"
     "\n"
     "Script host (with --keys):\n"
@@ -47,31 +45,66 @@ const char* const Usage =
     "  --audio FILE.wav       what the speaker played, over the run's virtual time\n"
     "  --clipboard FILE       what the copy keys put on the clipboard last\n"
     "  --clock HH:MM:SS       time of day at start (12:00:00)\n"
-    "  --dos-version M.NN     DOS version the program sees (7.10)\n"
-    "  --display-code N       display combination code (8: VGA colour)\n"
-    "  --start-rows N         text rows of the screen the program starts from (25)\n"
+    "  --dos-version M.NN     DOS version the program sees, 0-255 each (7.10)\n"
+    "  --display-code N       display combination code 0-255 (8: VGA colour)\n"
+    "  --start-rows N         rows of the screen it starts from: 25, 43 or 50 (25)\n"
     "\n"
     "Key scripts: characters as typed on a US keyboard, and in angle brackets\n"
     "<Enter> <Esc> <Tab> <Backspace> <Space> <Ins> <Del> <Home> <End> <PgUp> <PgDn>\n"
     "<Up> <Down> <Left> <Right>, <KP-Up> and the other keypad keys with Num Lock off,\n"
     "<F1>..<F12>, <Alt-A>..<Alt-Z>, <Ctrl-A>..<Ctrl-Z>, <Ctrl-Ins>, held keys\n"
     "<RShift> <RCtrl> <RAlt> <LCtrl> <LAlt> <CapsLock> <NumLock> <ScrollLock>\n"
-    "<SysRq>, <Wait N> for N ticks without a key, and << for '<'.\n"
+    "<SysRq>, <Wait N> for N ticks without a key (at most 1573040, a day), and <<\n"
+    "for '<'.\n"
     "\n"
-    "  --help                 show this help\n"
-    "  --version              show the version\n";
+    "  -h, --help             show this help\n"
+    "  -V, --version          show the version\n";
+
+const char* const Licence =
+    "Licence: GNU General Public License, version 2 or (at your option) any later version.\n"
+    "This is free software: you may change and share it. There is NO WARRANTY, to the extent permitted by law.\n";
 
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "meridox: %s\nTry 'meridox --help' for more information.\n", Message.c_str());
   return 2;
 }
 
-bool ParseInt(const std::string& Text, int Low, int High, int* Value) {
-  char* End = nullptr;
-  long Number = std::strtol(Text.c_str(), &End, 10);
-  if (Text.empty() || *End != '\0' || Number < Low || Number > High) return false;
-  *Value = static_cast<int>(Number);
+// Writes Text to standard output and ends: status 0, or 1 with a message
+// when it could not be written (a full disk, a closed pipe).
+int PrintAndEnd(const std::string& Text) {
+  bool Written = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) Written = false;
+  if (Written) return 0;
+  std::fprintf(stderr, "meridox: cannot write to standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
+// A decimal number of digits alone (no sign, no blanks) within Low..High.
+bool ParseNumber(const std::string& Text, long Low, long High, long* Value) {
+  if (Text.empty() || Text.size() > 9 || Text.find_first_not_of("0123456789") != std::string::npos) return false;
+  long Number = std::strtol(Text.c_str(), nullptr, 10);
+  if (Number < Low || Number > High) return false;
+  *Value = Number;
   return true;
+}
+
+// Text cut at each Separator into exactly Count numbers, each within its
+// Low..High.
+bool ParseNumbers(const std::string& Text, char Separator, int Count, const long* Low, const long* High, long* Values) {
+  size_t From = 0;
+  for (int i = 0; i < Count; ++i) {
+    size_t To = i + 1 < Count ? Text.find(Separator, From) : Text.size();
+    if (To == std::string::npos || !ParseNumber(Text.substr(From, To - From), Low[i], High[i], &Values[i]))
+      return false;
+    From = To + 1;
+  }
+  return true;
+}
+
+// The message for a bad value of an option: its name, what it takes, and
+// the value as given.
+int BadValue(const std::string& Name, const char* Wanted, const std::string& Value) {
+  return Fail("option '" + Name + "' wants " + Wanted + ", not '" + Excerpt(Value) + "'");
 }
 
 }  // namespace
@@ -80,6 +113,9 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
   bool OptionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string Argument = argv[i];
+    // The short forms users expect; any other text after one '-', such as a
+    // negative colour number, stays a colour number.
+    if (!OptionsEnded && (Argument == "-h" || Argument == "-V")) Argument = Argument == "-h" ? "--help" : "--version";
     if (OptionsEnded || Argument.rfind("--", 0) != 0) {
       Parsed->Positional.push_back(Argument);
       continue;
@@ -106,17 +142,15 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
     };
     auto NeedsValue = [&](std::string* Out) {
       if (TakeValue(Out)) return true;
-      Fail("option '" + Name + "' needs a value");
+      Fail("option '" + Excerpt(Name) + "' needs a value");
       return false;
     };
     std::string Text;
-    int Number;
+    long Number;
     if (Name == "--help") {
-      std::fputs(Usage, stdout);
-      return 0;
+      return PrintAndEnd(Usage);
     } else if (Name == "--version") {
-      std::printf("meridox %s\n", MERIDOX_VERSION);
-      return 0;
+      return PrintAndEnd(std::string("meridox " MERIDOX_VERSION "\n") + Licence);
     } else if (Name == "--window" || Name == "--terminal") {
       Parsed->HostChoice = Name == "--window" ? Options::Window : Options::Terminal;
     } else if (Name == "--keys") {
@@ -124,9 +158,11 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
       Parsed->HostChoice = Options::Script;
     } else if (Name == "--keys-file") {
       if (!NeedsValue(&Text)) return 2;
-      std::ifstream In(Text, std::ios::binary);
-      if (!In) return Fail("cannot read key file '" + Text + "'");
-      Parsed->Keys.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+      std::string Error;
+      if (!ReadKeyFile(Text, &Parsed->Keys, &Error)) {
+        std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+        return 2;
+      }
       Parsed->HostChoice = Options::Script;
     } else if (Name == "--screen-text") {
       if (!NeedsValue(&Parsed->ScreenTextFile)) return 2;
@@ -144,49 +180,47 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
     } else if (Name == "--format") {
       if (!NeedsValue(&Parsed->Format)) return 2;
       if (Parsed->Format != "text" && Parsed->Format != "json" && Parsed->Format != "tsv")
-        return Fail("--format wants text, json or tsv, not '" + Parsed->Format + "'");
+        return Fail("--format wants text, json or tsv, not '" + Excerpt(Parsed->Format) + "'");
     } else if (Name == "--dump-fields") {
       // For tests, left out of --help: every calculator's values and limits
       // texts at the end of the run, one field a line.
       if (!NeedsValue(&Parsed->FieldsFile)) return 2;
     } else if (Name == "--clock") {
       if (!NeedsValue(&Text)) return 2;
-      int Hour, Minute, Second;
-      char Extra;
-      if (std::sscanf(Text.c_str(), "%d:%d:%d%c", &Hour, &Minute, &Second, &Extra) != 3 || Hour < 0 || Hour > 23 ||
-          Minute < 0 || Minute > 59 || Second < 0 || Second > 59)
-        return Fail("--clock wants HH:MM:SS, not '" + Text + "'");
-      Parsed->StartSeconds = Hour * 3600 + Minute * 60 + Second;
+      const long Low[3] = {0, 0, 0}, High[3] = {23, 59, 59};
+      long Time[3];
+      if (!ParseNumbers(Text, ':', 3, Low, High, Time))
+        return BadValue(Name, "HH:MM:SS (hours 0-23, minutes and seconds 0-59)", Text);
+      Parsed->StartSeconds = static_cast<int>(Time[0] * 3600 + Time[1] * 60 + Time[2]);
     } else if (Name == "--dos-version") {
       if (!NeedsValue(&Text)) return 2;
-      int Major, Minor;
-      char Extra;
-      if (std::sscanf(Text.c_str(), "%d.%d%c", &Major, &Minor, &Extra) != 2 || Major < 0 || Major > 9 || Minor < 0 ||
-          Minor > 99)
-        return Fail("--dos-version wants M.NN, not '" + Text + "'");
-      Machine.DosMajor = static_cast<uint8_t>(Major);
-      Machine.DosMinor = static_cast<uint8_t>(Minor);
+      const long Low[2] = {0, 0}, High[2] = {255, 255};
+      long Version[2];
+      if (!ParseNumbers(Text, '.', 2, Low, High, Version)) return BadValue(Name, "MAJOR.MINOR (each 0-255)", Text);
+      Machine.DosMajor = static_cast<uint8_t>(Version[0]);
+      Machine.DosMinor = static_cast<uint8_t>(Version[1]);
     } else if (Name == "--display-code") {
       if (!NeedsValue(&Text)) return 2;
-      if (!ParseInt(Text, 0, 255, &Number)) return Fail("--display-code wants a number 0-255");
+      if (!ParseNumber(Text, 0, 255, &Number)) return BadValue(Name, "a number 0-255", Text);
       Machine.DisplayCode = static_cast<uint8_t>(Number);
     } else if (Name == "--start-rows") {
       if (!NeedsValue(&Text)) return 2;
-      if (!ParseInt(Text, 25, 50, &Number) || (Number != 25 && Number != 43 && Number != 50))
-        return Fail("--start-rows wants 25, 43 or 50");
+      if (!ParseNumber(Text, 25, 50, &Number) || (Number != 25 && Number != 43 && Number != 50))
+        return BadValue(Name, "25, 43 or 50", Text);
       Machine.StartRows = static_cast<uint8_t>(Number);
     } else if (Name == "--scale") {
       if (!NeedsValue(&Text)) return 2;
-      if (!ParseInt(Text, 1, 16, &Parsed->Scale)) return Fail("--scale wants a number 1-16");
+      if (!ParseNumber(Text, 1, 16, &Number)) return BadValue(Name, "a number 1-16", Text);
+      Parsed->Scale = static_cast<int>(Number);
     } else if (Name == "--fullscreen") {
       Parsed->Fullscreen = true;
     } else if (Name == "--colours" || Name == "--colors") {
       if (!NeedsValue(&Text)) return 2;
-      if (!ParseInt(Text, 16, 256, &Parsed->Colours) ||
-          (Parsed->Colours != 16 && Parsed->Colours != 24 && Parsed->Colours != 256))
-        return Fail("--colours wants 24, 256 or 16");
+      if (!ParseNumber(Text, 16, 256, &Number) || (Number != 16 && Number != 24 && Number != 256))
+        return BadValue(Name, "24, 256 or 16", Text);
+      Parsed->Colours = static_cast<int>(Number);
     } else {
-      return Fail("unknown option '" + Name + "'");
+      return Fail("unknown option '" + Excerpt(Name) + "'");
     }
   }
   bool ScriptOnly = !Parsed->ScreenTextFile.empty() || !Parsed->ScreenAttrsFile.empty() ||

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "app/ExitHandler.h"
 #include "engine/Catalogue.h"
 #include "host/common/ClipboardText.h"
+#include "host/common/Excerpt.h"
 #include "host/common/KeyTable.h"
 #include "host/common/ScreenCells.h"
 #include "platform/Dos.h"
@@ -69,8 +71,8 @@ bool ParseRequest(const std::vector<std::string>& Words, Request* Out, std::stri
   Out->Calculator = Words.empty() ? 0 : FindCalculator(Words[0]);
   Out->Settings.clear();
   if (Out->Calculator == 0) {
-    *Error =
-        Words.empty() ? "no calculator given" : "unknown calculator \"" + Words[0] + "\" (see meridox --calc list)";
+    *Error = Words.empty() ? "no calculator given"
+                           : "unknown calculator \"" + Excerpt(Words[0]) + "\" (see meridox --calc list)";
     return false;
   }
   std::string Name = std::string("calculator ") + Calculators[Out->Calculator].Key;
@@ -229,7 +231,10 @@ class CalcHost : public Host {
   void ClipboardText(const uint8_t* Text, int Length) override { Copied = ClipboardUtf8(Text, Length); }
 
   void Finish(int Status) override {
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "meridox: cannot write to standard output: %s\n", std::strerror(errno));
+      std::exit(1);
+    }
     if (!Ended) {
       std::fprintf(stderr, "meridox: the program ended (exit code %d) before the calculations were done\n", Status);
       std::exit(1);
@@ -406,7 +411,7 @@ class CalcHost : public Host {
     const Setting& Given = Work.Settings[SettingIndex];
     int Row = 20 + Given.Field;
     Report(std::string("calculator ") + Calculators[Work.Calculator].Key + " field " + std::to_string(Given.Field) +
-           " \"" + ScreenString(Row, LabelFrom, LabelTo, true, true) + "\": \"" + Given.Text +
+           " \"" + ScreenString(Row, LabelFrom, LabelTo, true, true) + "\": \"" + Excerpt(Given.Text) +
            "\" is not a valid entry (limits " + ScreenString(Row, LimitsFrom, LimitsTo) + ")");
     Abandon();
   }

@@ -1,5 +1,6 @@
 #include "host/script/ScriptHost.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "engine/Catalogue.h"
 #include "host/common/ClipboardText.h"
+#include "host/common/Excerpt.h"
 #include "host/common/ScreenCells.h"
 #include "host/script/Png.h"
 #include "platform/Extended.h"
@@ -17,14 +19,18 @@
 namespace {
 
 bool WriteTextFile(const std::string& Path, const std::string& Text, std::string* Error) {
+  bool Ok;
   if (Path == "-") {
-    std::fwrite(Text.data(), 1, Text.size(), stdout);
-    return std::fflush(stdout) == 0;
+    Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
+    Ok = std::fflush(stdout) == 0 && Ok;
+  } else {
+    std::FILE* File = std::fopen(Path.c_str(), "wb");
+    Ok = File && std::fwrite(Text.data(), 1, Text.size(), File) == Text.size();
+    if (File && std::fclose(File) != 0) Ok = false;
   }
-  std::FILE* File = std::fopen(Path.c_str(), "wb");
-  bool Ok = File && std::fwrite(Text.data(), 1, Text.size(), File) == Text.size();
-  if (File && std::fclose(File) != 0) Ok = false;
-  if (!Ok) *Error = "cannot write " + Path;
+  if (!Ok)
+    *Error = "cannot write " + (Path == "-" ? std::string("to standard output") : Excerpt(Path)) + ": " +
+             std::strerror(errno);
   return Ok;
 }
 
@@ -51,8 +57,9 @@ ScriptHost::ScriptHost(std::vector<ScriptEvent> ScriptEvents, const Options& Hos
     : Events(std::move(ScriptEvents)), Settings(HostSettings) {
   // The tick count since midnight that the start time stands for, rounded up
   // so that the clock reads the start time itself.
-  StartTicks = static_cast<uint32_t>(std::ceil(HostSettings.StartSeconds * TickHz));
+  StartTicks = static_cast<uint64_t>(std::ceil(HostSettings.StartSeconds * TickHz));
   TickCount = StartTicks;
+  if (!Settings.AudioFile.empty()) Recording = std::make_unique<SpeakerRecording>(Settings.AudioFile, StartTicks);
 }
 
 void ScriptHost::Pump(bool Block) {
@@ -98,10 +105,10 @@ void ScriptHost::RaiseFault(int Code) {
   (void)Result;
 }
 
-uint32_t ScriptHost::ReadTicks() { return ++TickCount; }
+uint32_t ScriptHost::ReadTicks() { return static_cast<uint32_t>(++TickCount); }
 
 HostTimeOfDay ScriptHost::TimeOfDay() {
-  uint64_t Hundredths = static_cast<uint64_t>(TickCount % TicksPerDay) * 65536 * 100 / PitClockHz;
+  uint64_t Hundredths = TickCount % TicksPerDay * 65536 * 100 / PitClockHz;
   uint32_t Seconds = static_cast<uint32_t>(Hundredths / 100);
   return {static_cast<uint8_t>(Seconds / 3600 % 24), static_cast<uint8_t>(Seconds / 60 % 60),
           static_cast<uint8_t>(Seconds % 60), static_cast<uint8_t>(Hundredths % 100)};
@@ -110,8 +117,10 @@ HostTimeOfDay ScriptHost::TimeOfDay() {
 void ScriptHost::SpeakerChanged() {
   bool Sounding = SpeakerSounding();
   double Hz = SpeakerFrequencyHz();
-  if (!Speaker.empty() && Speaker.back().Sounding == Sounding && (!Sounding || Speaker.back().Hz == Hz)) return;
-  Speaker.push_back({TickCount, Sounding, Hz});
+  if (LastSounding == Sounding && (!Sounding || LastHz == Hz)) return;
+  LastSounding = Sounding;
+  LastHz = Hz;
+  if (Recording) Recording->Change(TickCount, Sounding, Hz);
 }
 
 void ScriptHost::VideoModeChanging() {
@@ -136,7 +145,7 @@ bool ScriptHost::WriteDumps(const DisplayState& State) {
     DisplayRender(State, Pixels.data());
     Ok = WritePng(Settings.ScreenshotFile, Pixels.data(), Width, Height, &Error) && Ok;
   }
-  if (!Settings.AudioFile.empty()) Ok = WriteSpeakerWav(Settings.AudioFile, Speaker, StartTicks, TickCount, &Error) && Ok;
+  if (Recording) Ok = Recording->Finish(TickCount, &Error) && Ok;
   if (!Settings.ClipboardFile.empty()) Ok = WriteTextFile(Settings.ClipboardFile, Clipboard, &Error) && Ok;
   if (!Settings.FieldsFile.empty()) Ok = WriteTextFile(Settings.FieldsFile, FieldsText(), &Error) && Ok;
   if (!Ok) std::fprintf(stderr, "meridox: %s\n", Error.c_str());
@@ -153,48 +162,16 @@ void ScriptHost::Finish(int Status) {
   (void)Status;
   if (Finished) return;
   Finished = true;
-  WriteDumps(BeforeModeChange ? *BeforeModeChange : Display);
+  // A dump that could not be written fails the run, however the program ended.
+  if (!WriteDumps(BeforeModeChange ? *BeforeModeChange : Display)) std::exit(1);
 }
 
-bool WriteSpeakerWav(const std::string& Path, const std::vector<ScriptHost::SpeakerEvent>& Events, uint32_t StartTick,
-                     uint32_t EndTick, std::string* Error) {
-  constexpr int SampleRate = 44100;
-  constexpr double Amplitude = 8000;
-  double Seconds = (EndTick - StartTick) / TickHz;
-  size_t Samples = static_cast<size_t>(Seconds * SampleRate);
-  std::vector<int16_t> Wave(Samples, 0);
-  for (size_t i = 0; i < Events.size(); ++i) {
-    if (!Events[i].Sounding) continue;
-    double From = (Events[i].At - StartTick) / TickHz;
-    double To = i + 1 < Events.size() ? (Events[i + 1].At - StartTick) / TickHz : Seconds;
-    for (size_t n = static_cast<size_t>(From * SampleRate); n < Samples && n < To * SampleRate; ++n) {
-      double Phase = std::fmod(n * Events[i].Hz / SampleRate, 1.0);
-      Wave[n] = static_cast<int16_t>(Phase < 0.5 ? Amplitude : -Amplitude);
-    }
-  }
-  std::FILE* File = std::fopen(Path.c_str(), "wb");
-  if (!File) {
-    *Error = "cannot create " + Path;
-    return false;
-  }
-  auto Put32 = [File](uint32_t V) { uint8_t B[4] = {uint8_t(V), uint8_t(V >> 8), uint8_t(V >> 16), uint8_t(V >> 24)}; std::fwrite(B, 1, 4, File); };
-  auto Put16 = [File](uint16_t V) { uint8_t B[2] = {uint8_t(V), uint8_t(V >> 8)}; std::fwrite(B, 1, 2, File); };
-  uint32_t DataBytes = static_cast<uint32_t>(Samples * 2);
-  std::fwrite("RIFF", 1, 4, File);
-  Put32(36 + DataBytes);
-  std::fwrite("WAVEfmt ", 1, 8, File);
-  Put32(16);
-  Put16(1);  // PCM
-  Put16(1);  // mono
-  Put32(SampleRate);
-  Put32(SampleRate * 2);
-  Put16(2);
-  Put16(16);
-  std::fwrite("data", 1, 4, File);
-  Put32(DataBytes);
-  for (int16_t Sample : Wave) Put16(static_cast<uint16_t>(Sample));
-  bool Ok = !std::ferror(File);
-  if (std::fclose(File) != 0) Ok = false;
-  if (!Ok) *Error = "cannot write " + Path;
-  return Ok;
+bool ScriptFitsAudio(const std::vector<ScriptEvent>& Events, std::string* Error) {
+  uint64_t Ticks = 0;
+  for (const ScriptEvent& Event : Events)
+    if (Event.Type == ScriptEvent::Wait) Ticks += Event.Ticks;
+  if (AudioFits(Ticks)) return true;
+  *Error = "the key script waits " + std::to_string(Ticks) + " ticks, longer than one WAV file can hold (about " +
+           std::to_string(WavLimitSamples / WavSampleRate / 3600) + " hours) for --audio";
+  return false;
 }

@@ -9,6 +9,7 @@
 
 #include "host/common/KeyNames.h"
 #include "host/common/Options.h"
+#include "host/script/ScriptAudio.h"
 #include "platform/Display.h"
 #include "platform/Host.h"
 
@@ -27,15 +28,7 @@ class ScriptHost : public Host {
   void Finish(int Status) override;
 
   // Ticks read so far plus the start: the virtual clock.
-  uint32_t Ticks() const { return TickCount; }
-
-  // One change of the speaker: from tick At on it sounds (or not) at Hz.
-  struct SpeakerEvent {
-    uint32_t At;
-    bool Sounding;
-    double Hz;
-  };
-  const std::vector<SpeakerEvent>& SpeakerEvents() const { return Speaker; }
+  uint64_t Ticks() const { return TickCount; }
 
  private:
   // Writes every requested dump of State; false when one cannot be written.
@@ -45,18 +38,20 @@ class ScriptHost : public Host {
 
   std::vector<ScriptEvent> Events;
   size_t Next = 0;
-  bool Waiting = false;        // a <Wait N> is running
-  uint32_t WaitUntil = 0;
-  uint32_t StartTicks;
-  uint32_t TickCount;
+  bool Waiting = false;  // a <Wait N> is running
+  uint64_t WaitUntil = 0;
+  uint64_t StartTicks;
+  uint64_t TickCount;  // wide enough for any number of day-long waits
   const Options& Settings;
   std::unique_ptr<DisplayState> BeforeModeChange;  // the display as it stood before the last mode set
-  std::vector<SpeakerEvent> Speaker;
+  std::unique_ptr<SpeakerRecording> Recording;     // --audio
+  bool LastSounding = false;
+  double LastHz = 0;
   std::string Clipboard;  // what the copy keys put there last, for --clipboard
   bool Finished = false;
 };
 
-// Writes what the speaker played, from tick 0 to EndTick of the run, as a mono
-// 16-bit WAV file. Used by the script host's --audio.
-bool WriteSpeakerWav(const std::string& Path, const std::vector<ScriptHost::SpeakerEvent>& Events, uint32_t StartTick,
-                     uint32_t EndTick, std::string* Error);
+// Whether the key script's waits alone would take a run past what one WAV
+// file holds; false with a message in Error then. Called by main with
+// --audio, before anything is written.
+bool ScriptFitsAudio(const std::vector<ScriptEvent>& Events, std::string* Error);

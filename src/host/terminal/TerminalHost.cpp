@@ -1,8 +1,8 @@
 #include "host/terminal/TerminalHost.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <poll.h>
+#include <resolv.h>  // b64_ntop
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 #include "app/ExitHandler.h"
 #include "host/common/ClipboardText.h"
 #include "host/terminal/TerminalInput.h"
+#include "host/terminal/TerminalModes.h"
 #include "host/terminal/TerminalScreen.h"
 #include "platform/Cpu.h"
 #include "platform/Display.h"
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int InputFd = STDIN_FILENO, OutputFd = STDOUT_FILENO;
 constexpr uint16_t EndKeystroke = 0x1C0D;  // Enter: what a signal "types" while the exit screen waits
+constexpr int ModeAnswerTimeoutMs = 500;   // a terminal that answers nothing delays the start this long
 
 // The terminal's state as the handlers need it: only what async-signal-safe
 // calls (write, tcsetattr, sigaction, raise) can use.
@@ -43,7 +46,18 @@ volatile sig_atomic_t Resumed = 0;        // the process was stopped and continu
 int WakePipe[2] = {-1, -1};               // the handlers wake a waiting poll through it
 
 const int EndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-const int FatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+// Every other signal whose default action ends the process (KILL and STOP
+// aside, which nothing can catch): the terminal is given back, then the
+// signal takes its default action.
+const int FatalStandardSignals[] = {SIGSEGV,   SIGBUS,  SIGILL,    SIGFPE,  SIGABRT, SIGQUIT, SIGTRAP,
+                                    SIGSYS,    SIGXCPU, SIGXFSZ,   SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                                    SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR,  SIGIO};
+std::vector<int> ListFatalSignals() {
+  std::vector<int> Signals(std::begin(FatalStandardSignals), std::end(FatalStandardSignals));
+  for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; ++Signal) Signals.push_back(Signal);  // real-time: they end it too
+  return Signals;
+}
+const std::vector<int> FatalSignals = ListFatalSignals();
 struct sigaction PreviousActions[NSIG];
 
 void WriteAll(const char* Data, size_t Length) {
@@ -160,7 +174,7 @@ double LocalSecondsOfDay() {
 
 class TerminalHost : public Host {
  public:
-  explicit TerminalHost(ColourDepth Depth) : Screen(Depth) {
+  TerminalHost(ColourDepth Depth, std::string TypedAhead) : Screen(Depth), EarlyInput(std::move(TypedAhead)) {
     StartSecondsOfDay = LocalSecondsOfDay();
     StartMonotonic = MonotonicSeconds();
     LastTicks = TicksNow();
@@ -278,11 +292,22 @@ class TerminalHost : public Host {
   // Waits up to Ms for input or a signal, then moves what the terminal sent
   // into the keyboard buffer; returns how many keystrokes it pushed.
   int Collect(int Ms) {
+    std::string Early;
+    if (!EarlyInput.empty()) {
+      // Keys typed while the terminal was asked about its modes: no waiting
+      // with them at hand.
+      Early.swap(EarlyInput);
+      Ms = 0;
+    }
     pollfd Watch[2] = {{InputFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
     int Count = InputGone ? 1 : 2;
     pollfd* First = InputGone ? &Watch[1] : &Watch[0];
     int Ready = poll(First, static_cast<nfds_t>(Count), Ms);
     std::vector<TerminalKey> Keys;
+    if (!Early.empty()) {
+      Decoder.Feed(Early.data(), Early.size(), &Keys);
+      HeldSince = MonotonicSeconds();
+    }
     if (Ready > 0 && !InputGone && (Watch[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char Buffer[512];
       ssize_t Got = read(InputFd, Buffer, sizeof Buffer);
@@ -313,9 +338,10 @@ class TerminalHost : public Host {
   void SendClipboard(const std::string& Text) {
     if (!ClipboardSequence || !TerminalTaken) return;
     std::string Encoded(4 * ((Text.size() + 2) / 3) + 1, '\0');
-    int Length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(Encoded.data()),
-                                 reinterpret_cast<const unsigned char*>(Text.data()), static_cast<int>(Text.size()));
-    Encoded.resize(Length);
+    // The C library's encoder (libresolv), so that no other library is loaded for it.
+    int Length =
+        b64_ntop(reinterpret_cast<const unsigned char*>(Text.data()), Text.size(), Encoded.data(), Encoded.size());
+    Encoded.resize(Length < 0 ? 0 : static_cast<size_t>(Length));
     std::string Sequence = "\x1b]52;c;" + Encoded + "\x07";
     WriteAll(Sequence.data(), Sequence.size());
   }
@@ -343,6 +369,7 @@ class TerminalHost : public Host {
   bool EndKeyGiven = false;
   bool InputGone = false;
   bool Released = false;
+  std::string EarlyInput;  // typed before the first look at the input
 };
 
 }  // namespace
@@ -377,14 +404,22 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   RawModes.c_cc[VMIN] = 1;
   RawModes.c_cc[VTIME] = 0;
 
+  // How the cursor and the wrap were before, as far as the terminal tells
+  // (or its terminfo entry, for the wrap), so that they are given back so.
+  tcsetattr(InputFd, TCSADRAIN, &RawModes);
+  TerminalStartModes Before = QueryStartModes(InputFd, OutputFd, TerminfoAutoWrap(), ModeAnswerTimeoutMs);
+  tcsetattr(InputFd, TCSADRAIN, &SavedModes);
+
   // Alternate screen, cursor hidden, no automatic wrap, keypad-transmit mode
   // with application cursor keys, the kitty keyboard protocol pushed, the
   // screen cleared; and back in the opposite order.
   EnterLength = RestoreLength = 0;
   Append(EnterSequence, &EnterLength, sizeof EnterSequence,
          "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1h\x1b=\x1b[>" + std::to_string(KittyKeyboardFlags) + "u\x1b[0m\x1b[2J");
-  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence,
-         "\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l");
+  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>");
+  if (Before.AutoWrap) Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?7h");
+  if (Before.CursorShown) Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?25h");
+  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?1049l");
 
   for (int Signal : EndSignals) Install(Signal, OnEndSignal, &PreviousActions[Signal]);
   for (int Signal : FatalSignals) Install(Signal, OnFatalSignal, &PreviousActions[Signal]);
@@ -399,5 +434,5 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   SizeChanged = 0;
   Resumed = 0;
   TakeTerminal();
-  return std::make_unique<TerminalHost>(Depth);
+  return std::make_unique<TerminalHost>(Depth, std::move(Before.TypedAhead));
 }

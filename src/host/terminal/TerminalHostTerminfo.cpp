@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "host/terminal/TerminalHost.h"
+#include "host/terminal/TerminalModes.h"
 
 // clang-format off
 #include <curses.h>
@@ -16,6 +17,14 @@ bool TerminfoColours(bool* Rgb, int* Colours) {
   *Colours = tigetnum(const_cast<char*>("colors"));
   del_curterm(cur_term);
   return true;
+}
+
+bool TerminfoAutoWrap() {
+  int Status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &Status) != OK) return true;
+  bool AutoWrap = tigetflag(const_cast<char*>("am")) > 0;
+  del_curterm(cur_term);
+  return AutoWrap;
 }
 
 bool TerminfoClipboard() {

@@ -347,7 +347,12 @@ size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>*
   size_t Used = End + 1 - At;
   if ((Final < 0x40 || Final > 0x7E) && Final != '$') return End - At;  // broken off: drop it, read on
   std::string Text = Held.substr(Start, ParameterEnd - Start);
-  if (!Text.empty() && Text[0] >= 0x3C) return Used;  // a private form: a report, not a key
+  if (!Text.empty() && Text[0] >= 0x3C) {
+    // A private form: a report, not a key; a mode report ends in "$y".
+    if (Final != '$') return Used;
+    if (End + 1 >= Held.size()) return 0;
+    return Held[End + 1] == 'y' ? Used + 1 : Used;
+  }
   Parameters Numbers(Text);
   int ModifierParameter = Numbers.At(1, 0, 1);
   int Event = Numbers.At(1, 1, 1);

@@ -22,6 +22,7 @@
 #include "app/ExitHandler.h"
 #include "host/common/ClipboardText.h"
 #include "host/common/KeyTable.h"
+#include "host/window/ProgramIcon.h"
 #include "host/window/WindowTone.h"
 #include "platform/Cpu.h"
 #include "platform/Display.h"
@@ -180,6 +181,7 @@ class WindowHost : public Host {
  private:
   void Close();
   void OpenAudio();
+  void SetProgramIcon();
   static void AudioCallback(void* User, Uint8* Stream, int Bytes);
 
   // Moves every pending event into the platform, then acts on what they asked.
@@ -307,6 +309,7 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
     return false;
   }
   SDL_SetWindowMinimumSize(Window, GraphicsWidth / 2, GraphicsHeight / 2);
+  SetProgramIcon();
   // Only keys, text and the window's own events wake the host.
   for (Uint32 Type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
                       SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
@@ -324,6 +327,21 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
   StartSecondsOfDay = LocalSecondsOfDay();
   NextFrameAt = StartClock;
   return true;
+}
+
+// The icon of the desktop entry, four times its 16 pixels: window managers
+// shrink an icon more cleanly than they enlarge it.
+void WindowHost::SetProgramIcon() {
+  constexpr int Scale = 4, Side = ProgramIconSide * Scale;
+  std::vector<uint32_t> Pixels(Side * Side);
+  for (int Y = 0; Y < Side; ++Y)
+    for (int X = 0; X < Side; ++X)
+      Pixels[Y * Side + X] = 0xFF000000u | ProgramIcon[(Y / Scale) * ProgramIconSide + X / Scale];
+  SDL_Surface* Icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(Pixels.data(), Side, Side, 32, Side * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!Icon) return;  // a window without its icon is no reason to stop
+  SDL_SetWindowIcon(Window, Icon);
+  SDL_FreeSurface(Icon);
 }
 
 void WindowHost::OpenAudio() {

@@ -158,6 +158,7 @@ TEST(TerminalInputTest, SequencesDecodeToKeysWithTheirModifiers) {
       {"\x1b[57447u", ""},
       // Reports and sequences of no key are swallowed whole.
       {"\x1b[?62;22c", ""},
+      {"\x1b[?25;2$ya", "'a'"},  // a mode report that came late, then a key
       {"\x1b[?27u", ""},
       {"\x1b[200~", ""},
       {"\x1b[99X", ""},

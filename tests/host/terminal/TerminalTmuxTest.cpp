@@ -8,9 +8,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -298,6 +301,100 @@ TEST(TerminalTmuxTest, TheTerminalIsGivenBackAfterEveryKindOfEnd) {
     std::getline(BeforeFile, BeforeModes);
     std::getline(AfterFile, AfterModes);
     EXPECT_EQ(AfterModes, BeforeModes) << "stty -g before and after";
+  }
+}
+
+// The pane's stty modes, written to Path by the shell before or after meridox.
+std::string SttyTo(const std::string& Path) { return "stty -g > " + Quote(Path); }
+
+std::string SignalName(int Signal) {
+  const char* Abbreviation = sigabbrev_np(Signal);
+  return "signal " + std::to_string(Signal) + " (SIG" +
+         (Abbreviation ? Abbreviation : "RTMIN+" + std::to_string(Signal - SIGRTMIN)) + ")";
+}
+
+std::string FirstLine(const std::string& Path) {
+  std::ifstream In(Path);
+  std::string Line;
+  std::getline(In, Line);
+  return Line;
+}
+
+TEST(TerminalTmuxTest, EverySignalThatEndsTheProcessGivesTheTerminalBackThenEndsIt) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  // Every signal whose default action ends the process, but for KILL and STOP,
+  // which nothing can catch, and INT, TERM and HUP, which end the program as
+  // Alt-X does (above). Each must end it by its own default action.
+  std::vector<int> Signals = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+                              SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                              SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+  for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; ++Signal) Signals.push_back(Signal);
+  // All panes at once, each on its own tmux server; no core files, and the
+  // sanitizers of the debug build leave the faults' signals alone.
+  TemporaryDirectory Scratch;
+  std::vector<std::unique_ptr<TmuxPane>> Panes;
+  for (int Signal : Signals) {
+    std::string Before = Scratch.Path + "/before" + std::to_string(Signal),
+                After = Scratch.Path + "/after" + std::to_string(Signal);
+    Panes.push_back(std::make_unique<TmuxPane>(
+        "ulimit -c 0; " + SttyTo(Before) + "; ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0 " +
+        MeridoxCommand("") + " 2>/dev/null; echo \"ended $?\"; " + SttyTo(After) + "; sleep 600"));
+  }
+  for (size_t i = 0; i < Signals.size(); ++i) {
+    const TmuxPane& Pane = *Panes[i];
+    SCOPED_TRACE(SignalName(Signals[i]));
+    // Time enough for all of them to start together on a small machine.
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); }, 60)) << Pane.Tmux("capture-pane -p -t t");
+    ASSERT_EQ(Pane.Modes(), "1 0 1 1 0");
+    kill(Pane.ProgramPid(), Signals[i]);
+  }
+  for (size_t i = 0; i < Signals.size(); ++i) {
+    const TmuxPane& Pane = *Panes[i];
+    int Signal = Signals[i];
+    SCOPED_TRACE(SignalName(Signal));
+    EXPECT_TRUE(WaitFor([&] { return Pane.Shows("ended"); })) << Pane.Tmux("capture-pane -p -t t");
+    EXPECT_TRUE(Pane.Shows("ended " + std::to_string(128 + Signal))) << "ended by the signal's default action:\n"
+                                                                     << Pane.Tmux("capture-pane -p -t t");
+    EXPECT_EQ(Pane.Modes(), "0 1 0 0 1") << "main screen, cursor shown, keypad-transmit off, wrap";
+    std::string After = Scratch.Path + "/after" + std::to_string(Signal);
+    if (!WaitFor([&] { return std::ifstream(After).peek() != EOF; })) {
+      ADD_FAILURE() << "the shell wrote no stty modes after the end";
+      continue;
+    }
+    EXPECT_EQ(FirstLine(After), FirstLine(Scratch.Path + "/before" + std::to_string(Signal))) << "stty -g";
+  }
+}
+
+TEST(TerminalTmuxTest, ACursorOrWrapThatWasOffStaysOff) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  // tmux does not answer the question for a mode, so the program goes by the
+  // terminfo entry for the wrap: one like tmux's own but without automatic
+  // margins, in a terminfo directory of the test's. The cursor it cannot know
+  // about is shown again.
+  TemporaryDirectory Scratch;
+  std::string Terminfo = Scratch.Path + "/terminfo";
+  ASSERT_EQ(std::system(("infocmp -x screen | sed -e 's/^screen|/screen-noam|/' -e 's/\\bam, //' | tic -x -o " +
+                         Quote(Terminfo) + " - 2>/dev/null")
+                            .c_str()),
+            0);
+  struct Case {
+    const char* Name;
+    const char* Before;  // printed in the pane before meridox starts
+    const char* Term;
+    const char* Modes;  // after the end, as TmuxPane::Modes
+  } Cases[] = {
+      {"wrap and cursor on, the entry has am", "", "screen", "0 1 0 0 1"},
+      {"wrap off beforehand, the entry has no am", "\\033[?7l", "screen-noam", "0 1 0 0 0"},
+      {"cursor hidden beforehand, which tmux does not tell", "\\033[?25l", "screen", "0 1 0 0 1"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TmuxPane Pane(std::string("printf '") + C.Before + "'; TERMINFO=" + Quote(Terminfo) + " TERM=" + C.Term + " " +
+                  MeridoxCommand("") + " 2>/dev/null; echo ended; sleep 600");
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); })) << Pane.Tmux("capture-pane -p -t t");
+    Pane.Key("M-x");
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("ended"); })) << Pane.Tmux("capture-pane -p -t t");
+    EXPECT_EQ(Pane.Modes(), C.Modes);
   }
 }
 

@@ -394,6 +394,19 @@ TEST_F(WindowHostTest, EndsFromOutsideThroughTheExitHandler) {
   }
 }
 
+// The window carries the icon that is installed for the desktop entry.
+TEST_F(WindowHostTest, ShowsTheInstalledIcon) {
+  StartWindow({"--scale", "1"});
+  std::string Shown = Scratch.Path + "/icon.ppm";
+  Probe({"icon", Title, Shown});
+  Picture Got, Want;
+  ASSERT_TRUE(ReadPpm(Shown, &Got));
+  ASSERT_TRUE(ReadPng(MERIDOX_ICON_DIR "/64x64/apps/org.meridox.Meridox.png", &Want));
+  EXPECT_EQ(Got.Width, Want.Width);
+  EXPECT_EQ(Got.Height, Want.Height);
+  EXPECT_EQ(Difference(Got, Want), "");
+}
+
 // Ctrl-C and Ctrl-Ins put text on the desktop's clipboard, read back with
 // xclip: in a calculator the block --calc prints, in the main menu the screen
 // as the script host copies it for the same keys (the clock's row aside).

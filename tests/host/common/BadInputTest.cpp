@@ -1,0 +1,127 @@
+// Bad command lines and key scripts: each one a clear message on standard
+// error and a status other than 0, never a crash or a run that eats memory or
+// time. One table, each row a command, its status and a piece of its message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/RunMeridox.h"
+
+namespace {
+
+struct Case {
+  std::vector<std::string> Arguments;  // "@" stands for the key file the row writes, when it has one
+  int Status;
+  const char* Message;                      // a piece of standard error; "" for none at all
+  const char* KeyFile;                      // the key file's contents, or null
+  size_t KeyFileBytes;                      // its length (it may hold NUL bytes)
+  const char* Output = "out";               // where standard output goes, in the run's directory unless absolute
+  std::vector<std::string> Left = {"out"};  // the directory afterwards
+};
+
+TEST(BadInputTest, EachBadInputEndsWithAMessageAndAStatusOtherThan0) {
+  const std::string Huge = "<" + std::string(1000000, 'a');
+  const Case Cases[] = {
+      // Key files that are no key script.
+      {{"--keys-file", "/tmp"}, 2, "cannot read key file '/tmp': it is a directory", nullptr, 0},
+      {{"--keys-file", "/proc/self/mem"}, 2, "cannot read key file '/proc/self/mem': ", nullptr, 0},
+      {{"--keys-file", "/dev/zero"}, 2, "key file '/dev/zero' holds more than 16 MiB", nullptr, 0},
+      {{"--keys-file", "/dev/urandom"}, 2, "key file '/dev/urandom' holds more than 16 MiB", nullptr, 0},
+      {{"--keys-file", "missing"}, 2, "cannot read key file 'missing': No such file or directory", nullptr, 0},
+      // Numbers that overflow, fall outside their range, or are no numbers.
+      {{"--keys", "", "--clock", "4294967308:00:00"}, 2, "option '--clock' wants HH:MM:SS", nullptr, 0},
+      {{"--keys", "", "--clock", "24:00:00"}, 2, "not '24:00:00'", nullptr, 0},
+      {{"--keys", "", "--clock", "12:60:00"}, 2, "option '--clock'", nullptr, 0},
+      {{"--keys", "", "--clock", "12:00"}, 2, "option '--clock'", nullptr, 0},
+      {{"--keys", "", "--clock", "12:00:00:00"}, 2, "option '--clock'", nullptr, 0},
+      {{"--keys", "", "--clock", "-1:00:00"}, 2, "option '--clock'", nullptr, 0},
+      {{"--keys", "", "--clock", "+1:00:00"}, 2, "option '--clock'", nullptr, 0},
+      {{"--keys", "", "--dos-version", "4294967302.4294967297"},
+       2,
+       "option '--dos-version' wants MAJOR.MINOR",
+       nullptr,
+       0},
+      {{"--keys", "", "--dos-version", "256.0"}, 2, "option '--dos-version'", nullptr, 0},
+      {{"--keys", "", "--dos-version", "6"}, 2, "option '--dos-version'", nullptr, 0},
+      {{"--keys", "", "--display-code", "256"}, 2, "option '--display-code' wants a number 0-255", nullptr, 0},
+      {{"--keys", "", "--display-code", " 8"}, 2, "option '--display-code'", nullptr, 0},
+      {{"--keys", "", "--display-code", "99999999999999999999"}, 2, "option '--display-code'", nullptr, 0},
+      {{"--keys", "", "--start-rows", "30"}, 2, "option '--start-rows' wants 25, 43 or 50", nullptr, 0},
+      {{"--scale", "0"}, 2, "option '--scale' wants a number 1-16", nullptr, 0},
+      {{"--scale", "4294967298"}, 2, "option '--scale'", nullptr, 0},
+      {{"--colours", "8"}, 2, "option '--colours' wants 24, 256 or 16", nullptr, 0},
+      {{"--keys", "", "--clock", "\x1b[2J"}, 2, "not '\\e[2J'", nullptr, 0},
+      // The edges of each range are taken.
+      {{"--keys", "", "--clock", "23:59:59", "--dos-version", "255.255", "--display-code", "8", "--start-rows", "50"},
+       0,
+       "",
+       nullptr,
+       0},
+      // Key scripts: the offending text escaped and cut short, a NUL named.
+      {{"--keys", "<Wait 1573041>"}, 2, "<Wait 1573041> waits too long: at most 1573040 ticks (a day)", nullptr, 0},
+      {{"--keys", "<Wait 99999999999999>"}, 2, "waits too long", nullptr, 0},
+      {{"--keys", "\x1b[31m"}, 2, "no key types '\\e' at position 1", nullptr, 0},
+      {{"--keys", "<\x1b]0;title\x07>"}, 2, "unknown key <\\e]0;title\\x07> at position 1", nullptr, 0},
+      {{"--keys-file", "@"}, 2, "a NUL byte at position 2 of the key script", "a\0b", 3},
+      {{"--keys-file", "@"},
+       2,
+       "key name <aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa... (1000000 bytes) at position 1",
+       Huge.c_str(),
+       Huge.size()},
+      // A recording longer than a WAV file holds is refused before anything is written.
+      {{"--keys", "<Wait 900000>", "--audio", "long.wav"}, 2, "longer than one WAV file can hold", nullptr, 0},
+      // Standard output that takes nothing.
+      {{"--help"}, 1, "cannot write to standard output: No space left on device", nullptr, 0, "/dev/full", {}},
+      {{"--version"}, 1, "cannot write to standard output: No space left on device", nullptr, 0, "/dev/full", {}},
+      {{"--keys", "", "--screen-text", "-"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
+      {{"--keys", "<Alt-X>", "--screen-text", "-"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
+      {{"--calc", "3", "5"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
+      // Calculations: the text given shown escaped.
+      {{"--calc", "\x1b[31m"}, 2, "unknown calculator \"\\e[31m\"", nullptr, 0},
+      {{"--calc", "3", "\x1b[2J5"}, 1, "\"\\e[2J5\" is not a valid entry", nullptr, 0},
+  };
+  for (const Case& C : Cases) {
+    TemporaryDirectory Directory;
+    std::vector<std::string> Arguments = C.Arguments;
+    std::string Shown;
+    for (std::string& Argument : Arguments) {
+      Shown += testing::PrintToString(Argument.substr(0, 60)) + " ";
+      if (Argument == "@" && C.KeyFile) {
+        std::ofstream(Directory.Path + "/keys", std::ios::binary)
+            .write(C.KeyFile, static_cast<std::streamsize>(C.KeyFileBytes));
+        Argument = Directory.Path + "/keys";
+      }
+    }
+    std::string Output = C.Output[0] == '/' ? C.Output : Directory.Path + "/" + C.Output;
+    RunResult Result = RunMeridoxWithOutput(Arguments, Directory.Path, Output);
+    EXPECT_EQ(Result.Status, C.Status) << Shown << Result.Errors;
+    if (*C.Message)
+      EXPECT_NE(Result.Errors.find(C.Message), std::string::npos) << Shown << Result.Errors;
+    else
+      EXPECT_EQ(Result.Errors, "") << Shown;
+    EXPECT_EQ(Result.Errors.find('\x1b'), std::string::npos) << Shown << "an escape sent raw to the terminal";
+    EXPECT_LT(Result.Errors.size(), 300u) << Shown;
+    if (C.KeyFile) std::filesystem::remove(Directory.Path + "/keys");
+    EXPECT_EQ(DirectoryEntries(Directory.Path), C.Left) << Shown;
+  }
+}
+
+TEST(BadInputTest, ADayOfWaitingTakesWellUnderASecond) {
+  TemporaryDirectory Directory;
+  // In a calculator window, where the cursor blinks and the clock runs all day.
+  RunResult Result = RunMeridox({"--keys", "3<Wait 1573040>", "--screen-text", "-"}, Directory.Path);
+  EXPECT_EQ(Result.Status, 0) << Result.Errors;
+#if defined(__SANITIZE_ADDRESS__)
+  const double Limit = 5;  // the sanitizers make every step several times slower
+#else
+  const double Limit = 0.5;
+#endif
+  EXPECT_LT(Result.CpuSeconds, Limit);
+  const std::string& Screen = Result.Output;
+  EXPECT_NE(Screen.find("12:00:0"), std::string::npos) << "a day later the clock shows noon again:\n" << Screen;
+}
+
+}  // namespace

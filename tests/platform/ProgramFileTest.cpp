@@ -129,8 +129,8 @@ TEST(ProgramFileTest, WhatTheLoaderReadsCounts) {
       {"debugging information split off as dh_strip does it",
        [](std::string&, const std::string& Path) {
          ASSERT_EQ(Shell(Objcopy + " --only-keep-debug --compress-debug-sections " + Path + " " + Path + ".debug && " +
-                         Strip + " --remove-section=.comment --remove-section=.note --strip-unneeded " + Path +
-                         " && " + Objcopy + " --add-gnu-debuglink=" + Path + ".debug " + Path),
+                         Strip + " --remove-section=.comment --remove-section=.note --strip-unneeded " + Path + " && " +
+                         Objcopy + " --add-gnu-debuglink=" + Path + ".debug " + Path),
                    0);
        },
        0},

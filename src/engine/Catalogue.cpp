@@ -154,3 +154,10 @@ const Extended Ln10 = Extended::FromBits(0x935D8DDDAAA8AC05u, -62);
 const Extended FreeSpaceConstant = DecimalConstant("32.442");
 // Mantissa C90FDAA22168C235h with exponent 4000h: π to 64 bits.
 const Extended Pi = Extended::FromBits(0xC90FDAA22168C235u, -62);
+const Extended TenOverLn10 = 4.342944819032518;
+const Extended TwentyOverLn10 = 8.685889638065037;
+const Extended Ln1000 = 6.907755278982137;
+const Extended DecadeScale = 1.0000500026E18;
+const Extended ZeroGuard = 1E-25;
+const Extended MinimumMargin = 5E-05;
+const Extended YagiOffset = 0.15, YagiShift = 2.66, YagiSlope = 3.7, YagiGainOffset = 1.23;

@@ -34,11 +34,12 @@ __attribute__((init_priority(101))) ExtendedRange Range;
   CpuFault(Code, Caller);
 }
 
-// After each operation: the result rounded again where it is subnormal (the
-// library rounds to the full 64 bits first and knows from Ternary which way
-// it went), then a fault if the operation raised one.
+// After each operation: the result rounded again where it is subnormal, below
+// 2^-16382 (the library rounds to the full 64 bits first and knows from
+// Ternary which way it went), then a fault if the operation raised one.
 void Finish(mpfr_ptr Result, int Ternary, const void* Caller) {
-  mpfr_subnormalize(Result, Ternary, Nearest);
+  if (mpfr_regular_p(Result) && mpfr_get_exp(Result) < SmallestExponent + MantissaBits - 1)
+    mpfr_subnormalize(Result, Ternary, Nearest);
   if (!mpfr_flags_test(FaultFlags)) return;
   if (mpfr_nanflag_p()) Fault(InvalidOperation, Caller);
   if (mpfr_divby0_p()) Fault(DivisionByZero, Caller);

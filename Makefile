@@ -23,14 +23,20 @@ fuzz: deps
 	  -DMERIDOX_WINDOW_HOST=OFF -DMERIDOX_TERMINAL_HOST=OFF -DBUILD_TESTING=OFF
 	cmake --build build/fuzz -j $(JOBS) --target entry-fuzzer
 	rm -rf build/fuzz/found && mkdir -p build/fuzz/found
-	./build/fuzz/entry-fuzzer -runs=$(FUZZ_RUNS) -seed=1 -dict=fuzz/entry.dict -artifact_prefix=build/fuzz/ \
-	  build/fuzz/found fuzz/corpus
+	@echo "Fuzzing the entry reader: $(FUZZ_RUNS) runs (the whole log in build/fuzz/log)"
+	@./build/fuzz/entry-fuzzer -runs=$(FUZZ_RUNS) -seed=1 -dict=fuzz/entry.dict -artifact_prefix=build/fuzz/ \
+	  build/fuzz/found fuzz/corpus >build/fuzz/log 2>&1; Status=$$?; \
+	  grep -E '^(INFO: seed corpus|#[0-9]+[[:space:]]+(INITED|DONE)|Done )' build/fuzz/log; \
+	  if [ $$Status -ne 0 ]; then tail -n 60 build/fuzz/log; fi; exit $$Status
 
 # The Debian package of the release build: build/release/meridox_VERSION_amd64.deb.
 deb: release
 	cd build/release && cpack -G DEB
 
-run: release
+# Only the program itself: no tests, no tools it does not need.
+run: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target meridox
 	./build/release/meridox $(ARGS)
 
 # The fuzz run comes first, so that the test runner's summary closes the output.

@@ -45,17 +45,18 @@ class FuzzHost : public Host {
  public:
   uint32_t Ticks = 0;
   int TickReads = 0;
-  void Pump(bool Block) override {
-    if (Block) {
+  HostMicroseconds Now() override {
+    ++TickReads;
+    return TimerMicroseconds(++Ticks);
+  }
+  void PollInput() override {}
+  void WaitForInput(HostMicroseconds Deadline) override {
+    if (Deadline == NoDeadline) {
       std::fprintf(stderr, "entry fuzzer: the engine waited for a key\n");
       std::abort();
     }
   }
-  uint32_t ReadTicks() override {
-    ++TickReads;
-    return ++Ticks;
-  }
-  HostTimeOfDay TimeOfDay() override { return {12, 0, 0, 0}; }
+  void Present(const DisplayChanges&) override {}
   void Finish(int) override {}
 };
 

@@ -22,7 +22,7 @@ foreach(Size IN LISTS IconSizes)
 endforeach()
 list(APPEND IconFiles ${Staged}/icons/scalable/apps/${MeridoxId}.svg)
 add_executable(draw-icon tools/DrawIcon.cpp)
-target_link_libraries(draw-icon PRIVATE meridox_script)
+target_link_libraries(draw-icon PRIVATE meridox_program meridox_script)
 add_custom_command(
   OUTPUT ${IconFiles} ${CMAKE_BINARY_DIR}/generated/ProgramIcon.cpp
   COMMAND draw-icon ${Staged}/icons ${MeridoxId} ${CMAKE_BINARY_DIR}/generated/ProgramIcon.cpp ${IconSizes}

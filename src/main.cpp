@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/ExitHandler.h"
+#include "engine/Catalogue.h"
 #include "host/common/KeyNames.h"
 #include "host/common/Options.h"
 #include "host/script/CalcHost.h"
@@ -24,6 +26,43 @@
 
 namespace {
 
+// Every field as "calculator field value limits": the value with 17
+// significant digits (nan and inf as printf writes them), the limits text
+// between bars in code page 437.
+std::string FieldsText() {
+  std::string Text;
+  for (int Calculator = 1; Calculator <= 12; ++Calculator)
+    for (int Field = 1; Field <= 3; ++Field) {
+      char Line[64];
+      std::snprintf(Line, sizeof Line, "%d %d %.17g |", Calculator, Field, FieldValues[Calculator][Field]);
+      const ShortString<13>& Limits = LimitsText[Calculator][Field];
+      Text += Line;
+      Text.append(reinterpret_cast<const char*>(Limits.Chars), Limits.Length);
+      Text += "|\n";
+    }
+  return Text;
+}
+
+// The program's side of --calc: its values kept at start and restored for
+// each calculation, and its run.
+CalcProgram CalculatorAccess() {
+  static double StartValues[13][4];
+  static ShortString<13> StartLimits[13][4];
+  CalcProgram Access;
+  Access.LastEditableRow = LastEditableRow;
+  Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
+  Access.KeepStart = [] {
+    std::memcpy(StartValues, FieldValues, sizeof StartValues);
+    std::memcpy(StartLimits, LimitsText, sizeof StartLimits);
+  };
+  Access.RestoreStart = [](int Calculator) {
+    std::memcpy(FieldValues[Calculator], StartValues[Calculator], sizeof FieldValues[Calculator]);
+    std::memcpy(LimitsText[Calculator], StartLimits[Calculator], sizeof LimitsText[Calculator]);
+  };
+  Access.Run = []() -> int { DosExit(RunProgram()); };
+  return Access;
+}
+
 bool DisplayReachable() {
   const char* X = std::getenv("DISPLAY");
   const char* Wayland = std::getenv("WAYLAND_DISPLAY");
@@ -36,28 +75,44 @@ int main(int argc, char** argv) {
   Options Settings;
   int Status = ParseOptions(argc, argv, &Settings);
   if (Status >= 0) return Status;
-  if (Settings.HostChoice == Options::Calculate) return RunCalculations(Settings);
+  if (Settings.HostChoice == Options::Calculate) return RunCalculations(Settings, CalculatorAccess());
 
   std::unique_ptr<Host> Chosen;
   Options::HostKind Kind = Settings.HostChoice;
+  bool OnTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (Kind == Options::Automatic) {
-    if (DisplayReachable()) Kind = Options::Window;
-    else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) Kind = Options::Terminal;
-    else Kind = Options::Window;  // reported below as the missing display
+    if (DisplayReachable())
+      Kind = Options::Window;
+    else if (OnTerminal)
+      Kind = Options::Terminal;
+    else
+      Kind = Options::Window;  // reported below as the missing display
   }
   std::string Error;
   if (Kind == Options::Script) {
     std::vector<ScriptEvent> Events;
     if (ParseKeyScript(Settings.Keys, &Events, &Error) &&
         (Settings.AudioFile.empty() || ScriptFitsAudio(Events, &Error)))
-      Chosen = std::make_unique<ScriptHost>(std::move(Events), Settings);
+      Chosen = std::make_unique<ScriptHost>(std::move(Events), Settings, FieldsText);
   } else if (Kind == Options::Window) {
 #ifdef MERIDOX_HAVE_WINDOW_HOST
     Chosen = CreateWindowHost(Settings, &Error);
 #else
-    Error = "this build has no window host; use --keys or --terminal";
+    Error = "this build has no window host";
 #endif
-  } else {
+    if (!Chosen) {
+#ifdef MERIDOX_HAVE_TERMINAL_HOST
+      // A display named but not answering (a stale DISPLAY in a reattached
+      // tmux or SSH session): the terminal will do, unless the window was asked for.
+      if (Settings.HostChoice == Options::Automatic && OnTerminal) {
+        std::fprintf(stderr, "meridox: %s; running in this terminal instead\n", Error.c_str());
+        Kind = Options::Terminal;
+      }
+#endif
+      Error += "; use --terminal or --keys";
+    }
+  }
+  if (Kind == Options::Terminal) {
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
     Chosen = CreateTerminalHost(Settings, &Error);
 #else

@@ -17,6 +17,7 @@
 //                                        answering whoever pastes; prints "ready"
 //   xprobe resize TITLE WIDTH HEIGHT     resizes the window at the top left, as a
 //                                        person would by dragging
+//   xprobe minimum TITLE                 the smallest size the window asks for
 //   xprobe latency TITLE COUNT [--band TOP BOTTOM] KEY...
 //                                        milliseconds from a key press to the
 //                                        first changed frame, COUNT times, the
@@ -335,7 +336,7 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xprobe wait|keys|capture|icon|close|resize|clipboard|latency TITLE ...\n");
+    std::fprintf(stderr, "usage: xprobe wait|keys|capture|icon|close|resize|minimum|clipboard|latency TITLE ...\n");
     return 2;
   }
   std::string Command = argv[1], Title = argv[2];
@@ -386,6 +387,13 @@ int main(int argc, char** argv) {
     XMoveResizeWindow(X, Target, 0, 0, static_cast<unsigned>(std::atoi(argv[3])),
                       static_cast<unsigned>(std::atoi(argv[4])));
     XSync(X, False);
+  } else if (Command == "minimum") {
+    XSizeHints Hints = {};
+    long Supplied = 0;
+    if (!XGetWMNormalHints(X, Target, &Hints, &Supplied) || !(Hints.flags & PMinSize))
+      Result = Fail("the window asks for no minimum size");
+    else
+      std::printf("%d %d\n", Hints.min_width, Hints.min_height);
   } else if (Command == "latency" && argc > 4) {
     Focus(X, Target);
     int Top = 0, Bottom = 0, First = 4;

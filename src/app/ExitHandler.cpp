@@ -76,6 +76,11 @@ void RunError(int16_t Code) {
 
 int RunProgram() {
   CpuStop Stop = CpuRun(StartUp);
+  // An end asked for from outside (the window closed, a signal) is Alt-X's.
+  if (Stop.FromOutside) {
+    ExitCode = 0;
+    FaultAddressKnown = false;
+  }
   if (Stop.Fault) {
     ExitCode = static_cast<int16_t>(Stop.Code);
     NoteFaultAddress(Stop.Address);

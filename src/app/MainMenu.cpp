@@ -7,6 +7,7 @@
 #include "console/TextOutput.h"
 #include "engine/Catalogue.h"
 #include "engine/EntryReader.h"
+#include "platform/BiosKeys.h"
 #include "window/CalculatorWindow.h"
 #include "window/CopyKeys.h"
 #include "window/HelpDocument.h"
@@ -18,10 +19,6 @@ int16_t ColourChanged = 17;
 bool MainScreenStale = true;
 
 namespace {
-
-// Scan codes of the keys the menu acts on.
-constexpr uint8_t ScanF1 = 0x3B, ScanAltX = 0x2D, ScanUp = 0x48, ScanDown = 0x50, ScanLeft = 0x4B,
-                  ScanRight = 0x4D, ScanF9 = 0x43, ScanF10 = 0x44, ScanF11 = 0x85, ScanF12 = 0x86;
 
 // Keys that F9/F10 change have scan codes below this; F11/F12 above it.
 constexpr uint8_t ColourKeyDivide = 100;

@@ -6,6 +6,7 @@
 #include "app/MainMenu.h"
 #include "console/Furniture.h"
 #include "console/TextOutput.h"
+#include "platform/Display.h"
 #include "platform/Dos.h"
 #include "platform/ProgramFile.h"
 #include "platform/VideoBios.h"
@@ -89,7 +90,8 @@ void StartUp() {
   // it is on disk: there is nothing to compare it with, and it is not altered.
   if (CheckProgramFile() == ProgramFileAltered) EndProgram(1);  // 12
   LoadPrivateFont();                                   // 13
-  for (int Line = 0; Line < 16; ++Line) PrivateFont[16 * HashGlyph + Line] = PrivateFont[16 * NoteGlyph + Line];
+  for (int Line = 0; Line < GlyphHeight; ++Line)
+    PrivateFont[GlyphHeight * HashGlyph + Line] = PrivateFont[GlyphHeight * NoteGlyph + Line];
   BiosSetMode(0x12);                                   // 14
   HelpDocument = new (std::nothrow) HelpLine[HelpDocumentLines];  // 15
   if (!HelpDocument) RunError(203);

@@ -51,14 +51,15 @@ void DrawTitle() {
   constexpr int UpperLeft = 0xF4, UpperRight = 0xF5, LowerLeft = 0xF6, LowerRight = 0xF7;
   // The loop runs 23 times whatever the title's length, as the title box expects.
   for (int k = 1; k <= 23; ++k) {
-    const uint8_t* Glyph = &PrivateFont[16 * TitleText.Chars[k - 1]];
-    uint8_t Lines[16];
-    for (int j = 0; j < 16; ++j) Lines[j] = Glyph[j];  // the glyph may be one being rebuilt
-    for (int j = 0; j < 16; ++j) {
+    constexpr int HalfHeight = GlyphHeight / 2;  // each half of a glyph fills a cell, lines doubled
+    const uint8_t* Glyph = &PrivateFont[GlyphHeight * TitleText.Chars[k - 1]];
+    uint8_t Lines[GlyphHeight];
+    for (int j = 0; j < GlyphHeight; ++j) Lines[j] = Glyph[j];  // the glyph may be one being rebuilt
+    for (int j = 0; j < GlyphHeight; ++j) {
       uint8_t Left = WidenNibble(Lines[j] >> 4), Right = WidenNibble(Lines[j] & 15);
-      int Target = j < 8 ? 2 * j : 2 * (j - 8);
-      uint8_t* LeftGlyph = &PrivateFont[16 * (j < 8 ? UpperLeft : LowerLeft)];
-      uint8_t* RightGlyph = &PrivateFont[16 * (j < 8 ? UpperRight : LowerRight)];
+      int Target = j < HalfHeight ? 2 * j : 2 * (j - HalfHeight);
+      uint8_t* LeftGlyph = &PrivateFont[GlyphHeight * (j < HalfHeight ? UpperLeft : LowerLeft)];
+      uint8_t* RightGlyph = &PrivateFont[GlyphHeight * (j < HalfHeight ? UpperRight : LowerRight)];
       LeftGlyph[Target] = LeftGlyph[Target + 1] = Left;
       RightGlyph[Target] = RightGlyph[Target + 1] = Right;
     }
@@ -71,7 +72,7 @@ void DrawTitle() {
 void DrawBox(int16_t Left, int16_t Top, int16_t Right, int16_t Bottom) {
   ClearWindow(0, static_cast<uint8_t>(Left - 1), static_cast<uint8_t>(Top), static_cast<uint8_t>(Right + 1),
               static_cast<uint8_t>(Bottom));
-  for (int Line = 16 * Top - 3; Line <= 16 * Top - 1; ++Line)
+  for (int Line = GlyphHeight * Top - 3; Line <= GlyphHeight * Top - 1; ++Line)
     for (int Column = Left - 1; Column <= Right + 1; ++Column) {
       long Offset = static_cast<long>(Line) * BytesPerLine + Column;
       if (Line >= 0 && Column >= 0 && Column < TextColumns && Offset < PlaneBytes)

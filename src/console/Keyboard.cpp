@@ -20,7 +20,7 @@ constexpr uint8_t ParkedRow = 32;           // the help viewer's wait, which wat
 
 void DrawUnderline(uint8_t Column, uint8_t Row) {
   for (int Line = 13; Line <= 14; ++Line) {
-    long Offset = (16L * Row + Line) * BytesPerLine + Column;
+    long Offset = (static_cast<long>(GlyphHeight) * Row + Line) * BytesPerLine + Column;
     if (Column < TextColumns && Offset < PlaneBytes) DisplayStore(static_cast<uint16_t>(Offset), 0xFF);
   }
 }
@@ -64,7 +64,7 @@ void WaitForKey(uint8_t Column, uint8_t Row) {
     if (Row == ParkedRow) {
       uint16_t Shift = BiosShiftState();
       // Left Ctrl and left Alt alone give at most 3 in the keys-held byte.
-      if ((Shift & 1) || (Shift >> 8) > 3) BiosStoreKey(HeldKeyStroke);
+      if ((Shift & ShiftRightShift) || (Shift >> 8) > (HeldLeftCtrl | HeldLeftAlt) >> 8) BiosStoreKey(HeldKeyStroke);
     }
   } while (!Waiting);
 }

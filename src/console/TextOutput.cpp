@@ -32,9 +32,9 @@ void ClearWindow(uint8_t Colour, uint8_t Left, uint8_t Top, uint8_t Right, uint8
 void DrawGlyphs(uint8_t Column, uint8_t Row, TextSpan Text) {
   int Length = CutLength(Text);
   for (int k = 0; k < Length && Column + k < TextColumns; ++k) {
-    const uint8_t* Glyph = &PrivateFont[16 * Text.Chars[k]];
-    for (int Line = 0; Line < 16; ++Line) {
-      long Offset = (16L * Row + Line) * BytesPerLine + Column + k;
+    const uint8_t* Glyph = &PrivateFont[GlyphHeight * Text.Chars[k]];
+    for (int Line = 0; Line < GlyphHeight; ++Line) {
+      long Offset = (static_cast<long>(GlyphHeight) * Row + Line) * BytesPerLine + Column + k;
       if (Offset < PlaneBytes) DisplayStore(static_cast<uint16_t>(Offset), Glyph[Line]);
     }
   }

@@ -21,7 +21,7 @@ uint32_t CpuCodeOffset(const void* Address) {
 }
 
 CpuStop CpuRun(void (*Body)()) {
-  LastStop = {false, 0, 0};
+  LastStop = {false, 0, 0, false};
   if (sigsetjmp(StopPoint, 1) == 0) {
     Running = true;
     Body();
@@ -32,7 +32,8 @@ CpuStop CpuRun(void (*Body)()) {
 
 bool CpuRunning() { return Running; }
 
-void CpuHalt() {
+void CpuHalt(bool FromOutside) {
+  LastStop.FromOutside = FromOutside;
   if (Running) siglongjmp(StopPoint, 1);
   // Not under CpuRun (a unit test calling a procedure directly): nothing to unwind to.
   std::abort();
@@ -43,6 +44,6 @@ void CpuFault(int Code, const void* Caller) {
     std::fprintf(stderr, "run-time error %d outside a run of the program\n", Code);
     std::abort();
   }
-  LastStop = {true, Code, CpuCodeOffset(Caller)};
+  LastStop = {true, Code, CpuCodeOffset(Caller), false};
   siglongjmp(StopPoint, 1);
 }

@@ -8,14 +8,17 @@ struct CpuStop {
   bool Fault;        // a run-time error of the arithmetic
   int Code;          // its run-time error code: 200, 205, 207
   uint32_t Address;  // offset, in the program's image, of the return address of the faulting operation's call
+  bool FromOutside;  // halted because an end was asked for from outside (PlatformRequestEnd)
 };
 
 // Runs Body until it calls CpuHalt or an operation of the arithmetic faults;
 // CpuRun then returns how it stopped. Called once by the program's entry.
 CpuStop CpuRun(void (*Body)());
 
-// Stops the running Body at once; CpuRun returns. Called when the program ends.
-[[noreturn]] void CpuHalt();
+// Stops the running Body at once; CpuRun returns. Called when the program
+// ends (FromOutside false), and by the platform for an end asked for from
+// outside (true).
+[[noreturn]] void CpuHalt(bool FromOutside = false);
 
 // Stops the running Body with run-time error Code, raised by the operation
 // called from Caller (a code address). Called by the arithmetic only; outside
@@ -23,7 +26,7 @@ CpuStop CpuRun(void (*Body)());
 [[noreturn]] void CpuFault(int Code, const void* Caller);
 
 // Whether a Body is running under CpuRun (false once the program has stopped
-// and its exit procedures run). Hosts ask before ending the program from outside.
+// and its exit procedures run). Asked before ending the program from outside.
 bool CpuRunning();
 
 // Offset of a code address from the start of the program's image.

@@ -5,31 +5,58 @@
 
 #include <cstdint>
 
-constexpr int PlaneBytes = 65536;      // each of the four planes at segment A000h
-constexpr int GraphicsWidth = 640;     // mode 12h
+constexpr int PlaneBytes = 65536;   // each of the four planes at segment A000h
+constexpr int GraphicsWidth = 640;  // mode 12h
 constexpr int GraphicsHeight = 480;
-constexpr int BytesPerLine = 80;       // eight pixels a byte, bit 7 leftmost
+constexpr int BytesPerLine = 80;  // eight pixels a byte, bit 7 leftmost
 constexpr int TextColumns = 80;
-constexpr int TextRowsMax = 50;        // mode 3 with the 8x8 font
-constexpr int TextCellHeight = 16;     // pixel lines of a text-mode cell as the hosts draw it
+constexpr int TextRowsMax = 50;  // mode 3 with the 8x8 font
+constexpr int GlyphWidth = 8;    // the 8x16 character set: pixels a glyph line, bit 7 leftmost
+constexpr int GlyphHeight = 16;  // lines (bytes) a glyph
 
 constexpr uint8_t TextMode = 0x03;      // 80 x 25 colour text
 constexpr uint8_t GraphicsMode = 0x12;  // 640 x 480, 16 colours
 
 struct DisplayState {
-  uint8_t Planes[4][PlaneBytes];       // plane p holds bit p of each pixel's colour index
-  uint8_t Palette[16];                 // 6-bit EGA colour values
-  uint8_t Border;                      // overscan register, same encoding
-  uint8_t Mode;                        // TextMode or GraphicsMode
-  uint8_t TextRows;                    // rows of the text screen: 25 (8x16 font) or 50 (8x8)
+  uint8_t Planes[4][PlaneBytes];               // plane p holds bit p of each pixel's colour index
+  uint8_t Palette[16];                         // 6-bit EGA colour values
+  uint8_t Border;                              // overscan register, same encoding
+  uint8_t Mode;                                // TextMode or GraphicsMode
+  uint8_t TextRows;                            // rows of the text screen: 25 (8x16 font) or 50 (8x8)
   uint8_t Cells[TextRowsMax][TextColumns][2];  // text mode: character, attribute
-  uint8_t CursorColumn, CursorRow;     // BIOS text position on page 0
-  uint8_t Page;                        // active display page
-  uint32_t Generation;                 // bumped by every change, so hosts redraw only new frames
+  uint8_t CursorColumn, CursorRow;             // BIOS text position on page 0
+  uint8_t Page;                                // active display page
 };
 
 // The display. Changed only by the video BIOS stand-in and DisplayStore.
 extern DisplayState Display;
+
+// What changed on screen since the host was last shown the display, as the
+// platform's own writes mark it. A line is a pixel line in mode 12h and a
+// text row in text mode; its changed bytes (mode 12h: eight pixels each) or
+// cells are First..End - 1, none when First >= End. Writes that leave memory
+// as it was, or fall where nothing shows, mark nothing.
+struct DisplayChanges {
+  bool Everything;                // a new mode, text rows, palette or border: all is to be drawn again
+  int FirstLine, EndLine;         // the lines with changes are among FirstLine..EndLine - 1
+  uint8_t First[GraphicsHeight];  // per line
+  uint8_t End[GraphicsHeight];
+};
+
+// The changes since the last present. Kept by the display services; handed
+// to the host and cleared by PlatformPresent.
+extern DisplayChanges DisplayChanged;
+
+// Whether anything is marked.
+bool DisplayChangesPending();
+
+// Marks Count bytes (mode 12h) or cells (text mode) of Line from Column on,
+// and everything. Called by the display services.
+void DisplayMark(int Line, int Column, int Count = 1);
+void DisplayMarkEverything();
+
+// Clears the marks. Called by PlatformPresent.
+void DisplayClearChanges();
 
 // Stores one byte into all four planes at A000:Offset, as a program does with
 // the VGA in write mode 0 and all planes enabled. Called by the text layer,
@@ -39,6 +66,11 @@ void DisplayStore(uint16_t Offset, uint8_t Value);
 // The colour index (0..15) of pixel (X, Y) in mode 12h. Used by the BIOS
 // read-back and the hosts.
 uint8_t DisplayPixel(const DisplayState& State, int X, int Y);
+
+// The character that function 08h reads in mode 12h from cell (Column, Row)
+// of State, without moving the text position. Used by 08h and by the --calc
+// host, which reads the window's texts as the program does.
+uint8_t DisplayGlyphCode(const DisplayState& State, int Column, int Row);
 
 // RGB (0xRRGGBB) of a 6-bit EGA value: bits 2,1,0 red, green, blue at two
 // thirds, bits 5,4,3 at one third; each channel's level 0..3 shows as 0, 85,
@@ -52,3 +84,16 @@ void DisplayPictureSize(const DisplayState& State, int* Width, int* Height);
 // Renders the picture as 0xRRGGBB pixels, row by row, into Pixels (at least
 // Width * Height entries, from DisplayPictureSize). Called by the hosts.
 void DisplayRender(const DisplayState& State, uint32_t* Pixels);
+
+// A rectangle of the picture in pixels: Left..Right - 1, Top..Bottom - 1.
+struct PictureArea {
+  int Left, Top, Right, Bottom;
+};
+
+// The pixels of the picture that Changes cover (empty when none), clipped to
+// the picture of State.
+PictureArea DisplayChangedArea(const DisplayState& State, const DisplayChanges& Changes);
+
+// Renders only Area of the picture into Pixels (laid out as for
+// DisplayRender). Called by the window host for what changed.
+void DisplayRenderArea(const DisplayState& State, PictureArea Area, uint32_t* Pixels);

@@ -17,6 +17,7 @@
 
 #include "platform/Host.h"
 #include "platform/Machine.h"
+#include "platform/Timer.h"
 
 namespace {
 
@@ -46,8 +47,11 @@ int DosErrorFrom(int Errno) {
 DosVersionNumber DosVersion() { return {Machine.DosMajor, Machine.DosMinor}; }
 
 DosTime DosGetTime() {
-  HostTimeOfDay Time = ActiveHost->TimeOfDay();
-  return {Time.Hour, Time.Minute, Time.Second, Time.Hundredths};
+  // As DOS does it: from the BIOS tick count since midnight.
+  uint64_t Hundredths = static_cast<uint64_t>(TimerCount()) * 65536 * 100 / PitClockHz;
+  uint32_t Seconds = static_cast<uint32_t>(Hundredths / 100);
+  return {static_cast<uint8_t>(Seconds / 3600 % 24), static_cast<uint8_t>(Seconds / 60 % 60),
+          static_cast<uint8_t>(Seconds % 60), static_cast<uint8_t>(Hundredths % 100)};
 }
 
 uint16_t DosFreeClusters() {

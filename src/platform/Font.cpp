@@ -2,8 +2,10 @@
 
 #include <cstring>
 
-int FontMatch(const uint8_t Lines[16]) {
+#include "platform/Display.h"
+
+int FontMatch(const uint8_t Lines[GlyphHeight]) {
   for (int Code = 0; Code < 256; ++Code)
-    if (std::memcmp(&BiosFontData[16 * Code], Lines, 16) == 0) return Code;
+    if (std::memcmp(&BiosFontData[GlyphHeight * Code], Lines, GlyphHeight) == 0) return Code;
   return -1;
 }

@@ -7,9 +7,21 @@
 // 256 glyphs of 16 bytes, glyph n at 16n, bit 7 the leftmost pixel.
 extern const uint8_t BiosFontData[4096];
 
-// The Unicode character each code page 437 code shows (U+FFFD where the font
-// names none). Used by the hosts to show and dump text.
-extern const char32_t BiosFontUnicode[256];
+// BiosFontUnicode[256]: the Unicode character each code page 437 code shows
+// (U+FFFD where the font names none), as the font's own table names it; the
+// one table between code page 437 and Unicode. Generated at build time.
+#include "BiosFontUnicode.h"
+
+// The code page 437 code of a Unicode character, or -1; characters with two
+// usual forms (micro and mu, ohm and omega) take the one code page 437 has.
+// Used by the compile-time texts and to type the desktop's or terminal's text.
+constexpr int FontCodeOf(char32_t Character) {
+  if (Character == 0x03BC) Character = 0x00B5;
+  if (Character == 0x2126) Character = 0x03A9;
+  for (int Code = 0; Code < 256; ++Code)
+    if (BiosFontUnicode[Code] == Character) return Code;
+  return -1;
+}
 
 // The code whose glyph equals the 16 given lines, first in code order, or -1.
 // Used by the BIOS read-back and the screen dumps.

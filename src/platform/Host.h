@@ -1,35 +1,54 @@
-// The one interface through which the platform reaches the real machine. Each
-// host (script, window, terminal) implements it once; the platform calls it
-// from the services where a real PC would be waiting on hardware: testing for
-// a key, reading a key, reading the tick counter and the clock, and ending.
+// The one boundary between the platform and the real machine: everything a
+// host implements (the class Host) and everything it may call (below it).
+// Each host (script, window, terminal) implements Host once; the platform
+// decides when to call it: to learn the time, to collect input, to wait when
+// the program has nothing to do, to show what changed, to follow the speaker
+// and to end. No host includes any other header of the platform or any of
+// the program's.
 #pragma once
 
 #include <cstdint>
 
-struct HostTimeOfDay {
-  uint8_t Hour, Minute, Second, Hundredths;
-};
+#include "platform/BiosKeys.h"  // the keyboard's shift bits, scan codes and keystrokes
+#include "platform/Display.h"   // the display state, what changed, rendering it
+#include "platform/Font.h"      // the character set and its Unicode names
+#include "platform/Machine.h"   // the machine's settings and its reset
+#include "platform/Utf8.h"      // text in and out
+
+// Time as hosts give it: microseconds since the local midnight before the
+// host started. It runs on past 24 hours; the platform wraps the tick count.
+using HostMicroseconds = uint64_t;
+
+// A wait without a deadline: until input comes.
+constexpr HostMicroseconds NoDeadline = UINT64_MAX;
 
 class Host {
  public:
   virtual ~Host() = default;
 
-  // Present a changed frame and move pending input into the keyboard buffer
-  // (KeyboardPush, KeyboardSetShiftState). With Block set, do not return
-  // before some input has arrived. Called by BiosKeyWaiting (no block) and
-  // BiosReadKey (block while the buffer is empty).
-  virtual void Pump(bool Block) = 0;
+  // What time it is now. Called by the tick read (BiosTicks) and by the
+  // clock before the first tick read (DosGetTime).
+  virtual HostMicroseconds Now() = 0;
 
-  // The BIOS tick count since midnight (about 18.2 a second). A real host
-  // sleeps here until the next tick or input when the count has not moved
-  // since the previous read, which keeps a polling program idle. Called by
-  // BiosTicks.
-  virtual uint32_t ReadTicks() = 0;
+  // Moves the input that has come into the keyboard buffer (KeyboardPush)
+  // and the shift state (KeyboardSetShiftState), and passes on an end asked
+  // for from outside (PlatformRequestEnd). Never waits. Called by
+  // BiosKeyWaiting, BiosReadKey and BiosTicks.
+  virtual void PollInput() = 0;
 
-  // The time of day for DOS function 2Ch. Called by DosGetTime.
-  virtual HostTimeOfDay TimeOfDay() = 0;
+  // Waits until Deadline (NoDeadline: no limit) or until input comes,
+  // whichever is first; may return sooner. Takes no input itself: PollInput
+  // follows. Called by BiosReadKey and BiosTicks when the program has
+  // nothing to do until then.
+  virtual void WaitForInput(HostMicroseconds Deadline) = 0;
 
-  // The speaker's divisor or gate changed. Called by the port stand-ins.
+  // Shows what Changes mark (the display itself is Display); the platform
+  // clears them afterwards. Called before each wait and before a mode set,
+  // when something changed since the last call.
+  virtual void Present(const DisplayChanges& Changes) = 0;
+
+  // The speaker's divisor or gate changed (SpeakerSounding and
+  // SpeakerFrequencyHz tell how). Called by the port stand-ins.
   virtual void SpeakerChanged() {}
 
   // The program put Length code page 437 characters on the clipboard (lines
@@ -43,10 +62,6 @@ class Host {
   // Called by ClipboardSetScreen.
   virtual void ClipboardScreen() {}
 
-  // The video mode is about to be set (the display still shows the old
-  // picture). Called by BiosSetMode.
-  virtual void VideoModeChanging() {}
-
   // The program ends with this process status; the host shows or writes what
   // it must and gives the machine back. Called once by DosExit.
   virtual void Finish(int Status) = 0;
@@ -54,3 +69,33 @@ class Host {
 
 // The host in use. Set by main (or a test) before the program starts.
 extern Host* ActiveHost;
+
+// The keyboard hardware delivering a keystroke (scan code << 8 | character)
+// into the BIOS buffer; false when the buffer is full and it is dropped.
+bool KeyboardPush(uint16_t Key);
+
+// The extended shift state that BIOS function 12h reports.
+void KeyboardSetShiftState(uint16_t State);
+
+// Keystrokes now in the buffer.
+int KeyboardCount();
+
+// An end asked for from outside the program (a window closed, SIGINT,
+// SIGTERM, SIGHUP). The platform's services honour it once the host call
+// they made returns: the program ends as Alt-X ends it, and an exit screen
+// that waits for a key is given one. Never from a signal handler.
+void PlatformRequestEnd();
+
+// Whether the speaker sounds, and at what frequency (1,193,182 / divisor).
+bool SpeakerSounding();
+double SpeakerFrequencyHz();
+
+constexpr uint32_t PitClockHz = 1193182;         // timer input clock, ports 40h-43h
+constexpr double TickHz = PitClockHz / 65536.0;  // about 18.2065 ticks a second
+constexpr uint32_t TicksPerDay = 0x1800B0;       // the BIOS count wraps at midnight
+
+// The ticks (counted from the host's midnight, not wrapped) at Time, and the
+// first moment of tick Ticks: exact inverses of each other. For hosts whose
+// time is counted in ticks (the script host).
+uint64_t TimerTicksAt(HostMicroseconds Time);
+HostMicroseconds TimerMicroseconds(uint64_t Ticks);

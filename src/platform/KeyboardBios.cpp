@@ -1,16 +1,20 @@
 #include "platform/KeyboardBios.h"
 
 #include "platform/Host.h"
+#include "platform/Machine.h"
+#include "platform/Pacing.h"
 
 namespace {
 
 uint16_t KeyRing[KeyBufferCapacity + 1];  // head == tail: empty
 int KeyHead = 0, KeyTail = 0;
 uint16_t ShiftState = 0;
+uint32_t InputSerial = 0;
 
 }  // namespace
 
 bool KeyboardPush(uint16_t Key) {
+  ++InputSerial;
   int Next = (KeyTail + 1) % (KeyBufferCapacity + 1);
   if (Next == KeyHead) return false;  // full: the BIOS drops the keystroke
   KeyRing[KeyTail] = Key;
@@ -18,7 +22,12 @@ bool KeyboardPush(uint16_t Key) {
   return true;
 }
 
-void KeyboardSetShiftState(uint16_t State) { ShiftState = State; }
+void KeyboardSetShiftState(uint16_t State) {
+  if (State != ShiftState) ++InputSerial;
+  ShiftState = State;
+}
+
+uint32_t KeyboardInputSerial() { return InputSerial; }
 
 int KeyboardCount() { return (KeyTail - KeyHead + KeyBufferCapacity + 1) % (KeyBufferCapacity + 1); }
 
@@ -28,14 +37,20 @@ void KeyboardReset() {
 }
 
 uint16_t BiosReadKey() {
-  while (KeyHead == KeyTail) ActiveHost->Pump(true);
+  while (KeyHead == KeyTail) {
+    PlatformPollInput();
+    if (KeyHead != KeyTail) break;
+    PlatformPresent();
+    ActiveHost->WaitForInput(NoDeadline);
+  }
   uint16_t Key = KeyRing[KeyHead];
   KeyHead = (KeyHead + 1) % (KeyBufferCapacity + 1);
+  ++InputSerial;
   return Key;
 }
 
 bool BiosKeyWaiting() {
-  ActiveHost->Pump(false);
+  PlatformPollInput();
   return KeyHead != KeyTail;
 }
 

@@ -4,12 +4,17 @@
 
 #include <cstdint>
 
+#include "platform/BiosKeys.h"
+#include "platform/Host.h"
+
 constexpr int KeyBufferCapacity = 15;  // the BIOS's 16-word ring at 0040:001Eh, one word kept free
 
-// 10h: takes the next keystroke, waiting (pumping the host) until one comes.
+// 10h: takes the next keystroke; with none in the buffer, polls the host and
+// waits for input (no deadline) until one comes.
 uint16_t BiosReadKey();
 
-// 11h: whether a keystroke is waiting, without taking it. Pumps the host.
+// 11h: whether a keystroke is waiting, without taking it. Polls the host for
+// input first, and never waits.
 bool BiosKeyWaiting();
 
 // 12h: extended shift state: low byte the shift flags (bit 0 right Shift,
@@ -22,15 +27,9 @@ uint16_t BiosShiftState();
 // the keystroke is dropped. Used by the program's shift-key watch.
 bool BiosStoreKey(uint16_t Key);
 
-// Host side: the keyboard hardware delivering a keystroke into the buffer
-// (dropped when full, as the BIOS does). Does not pump the host.
-bool KeyboardPush(uint16_t Key);
-
-// Host side: the state that function 12h reports.
-void KeyboardSetShiftState(uint16_t State);
-
-// Host side: keystrokes now in the buffer.
-int KeyboardCount();
+// How often input has moved: a keystroke came (kept or dropped), went to the
+// program, or the shift state changed. Read by BiosTicks.
+uint32_t KeyboardInputSerial();
 
 // Empties the buffer and releases every key. Called by PlatformReset.
 void KeyboardReset();

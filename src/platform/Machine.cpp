@@ -1,13 +1,40 @@
 #include "platform/Machine.h"
 
+#include "platform/Cpu.h"
 #include "platform/Display.h"
 #include "platform/Host.h"
 #include "platform/KeyboardBios.h"
+#include "platform/Pacing.h"
 #include "platform/Speaker.h"
+#include "platform/Timer.h"
 #include "platform/VideoBios.h"
 
 MachineSettings Machine;
 Host* ActiveHost = nullptr;
+
+namespace {
+
+bool EndRequested = false;
+
+}  // namespace
+
+void PlatformRequestEnd() { EndRequested = true; }
+
+void PlatformPollInput() {
+  ActiveHost->PollInput();
+  if (!EndRequested) return;
+  EndRequested = false;
+  // Nothing of the host's is on the stack here: the halt unwinds only
+  // through the program's own frames, as Alt-X's end does.
+  if (CpuRunning()) CpuHalt(true);
+  KeyboardPush(EndKeystroke);
+}
+
+void PlatformPresent() {
+  if (!DisplayChangesPending()) return;
+  ActiveHost->Present(DisplayChanged);
+  DisplayClearChanges();
+}
 
 void PlatformReset() {
   Host* Saved = ActiveHost;
@@ -15,6 +42,10 @@ void PlatformReset() {
   BiosSetMode(Machine.StartMode);
   if (Machine.StartMode == TextMode) BiosLoadRomFont(Machine.StartRows > 25 ? 0x12 : 0x14);
   ActiveHost = Saved;
+  DisplayClearChanges();
+  DisplayMarkEverything();  // a host has shown nothing yet
   KeyboardReset();
+  TimerReset();
+  EndRequested = false;
   Speaker = {0, 3, 0, true};
 }

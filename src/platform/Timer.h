@@ -1,12 +1,22 @@
-// The system timer and its tick count at 0040:006Ch.
+// The system timer and its tick count at 0040:006Ch, computed from the host's
+// time.
 #pragma once
 
 #include <cstdint>
 
-constexpr uint32_t PitClockHz = 1193182;        // timer input clock, ports 40h-43h
-constexpr double TickHz = PitClockHz / 65536.0;   // about 18.2065 ticks a second
-constexpr uint32_t TicksPerDay = 0x1800B0;        // the BIOS count wraps at midnight
+#include "platform/Host.h"
 
-// The low word of the BIOS tick count. Each read pumps the host, which may
-// sleep until the next tick. Called by the key wait and the error tone.
+// The low word of the BIOS tick count. Returns at once when the count moved
+// since the previous read, or when input moved since then (a keystroke came
+// into the buffer or went to the program, or the shift state changed): the
+// key wait's read after a key must not sleep. Otherwise the display is
+// presented and the host waits until the next tick or input. This one rule
+// keeps a polling program idle. Called by the key wait and the error tone.
 uint16_t BiosTicks();
+
+// The BIOS tick count since midnight as last read (read once when it never
+// was), as DOS derives the time of day from it. Called by DosGetTime.
+uint32_t TimerCount();
+
+// Forgets the reads so far. Called by PlatformReset.
+void TimerReset();

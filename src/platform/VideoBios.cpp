@@ -6,6 +6,7 @@
 #include "platform/Font.h"
 #include "platform/Host.h"
 #include "platform/Machine.h"
+#include "platform/Pacing.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 const uint8_t DefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                                     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
-constexpr int GraphicsRows = 30;  // rows of 16 lines in the 480 shown lines
+constexpr int GraphicsRows = GraphicsHeight / GlyphHeight;  // 30 rows of glyphs in the 480 shown lines
 
 int ScreenRows() { return Display.Mode == GraphicsMode ? GraphicsRows : Display.TextRows; }
 
@@ -21,17 +22,32 @@ int ScreenRows() { return Display.Mode == GraphicsMode ? GraphicsRows : Display.
 // rest 0) or XORed with Colour.
 void StoreGlyphLine(int Offset, uint8_t Bits, uint8_t Colour, bool Xor) {
   if (Offset < 0 || Offset >= PlaneBytes) return;
+  bool Changed = false;
   for (int Plane = 0; Plane < 4; ++Plane) {
     uint8_t Part = (Colour >> Plane) & 1 ? Bits : 0;
     uint8_t& Byte = Display.Planes[Plane][Offset];
-    Byte = Xor ? Byte ^ Part : Part;
+    uint8_t New = Xor ? Byte ^ Part : Part;
+    Changed = Changed || New != Byte;
+    Byte = New;
   }
+  if (Changed) DisplayMark(Offset / BytesPerLine, Offset % BytesPerLine);
+}
+
+// One text-mode cell := Character, Attribute.
+void StoreCell(int Row, int Column, uint8_t Character, uint8_t Attribute) {
+  uint8_t* Cell = Display.Cells[Row][Column];
+  if (Cell[0] == Character && Cell[1] == Attribute) return;
+  Cell[0] = Character;
+  Cell[1] = Attribute;
+  DisplayMark(Row, Column);
 }
 
 }  // namespace
 
 void BiosSetMode(uint8_t Mode) {
-  if (ActiveHost) ActiveHost->VideoModeChanging();
+  // The old mode's last picture is shown before the switch, as a monitor
+  // shows it: a host keeps the last frame of every mode.
+  if (ActiveHost) PlatformPresent();
   Display.Mode = Mode == GraphicsMode ? GraphicsMode : TextMode;
   std::memset(Display.Planes, 0, sizeof Display.Planes);
   std::memcpy(Display.Palette, DefaultPalette, sizeof DefaultPalette);
@@ -43,7 +59,7 @@ void BiosSetMode(uint8_t Mode) {
       Cell[1] = 0x07;
     }
   Display.CursorColumn = Display.CursorRow = 0;
-  ++Display.Generation;
+  DisplayMarkEverything();
 }
 
 uint8_t BiosVideoMode() { return Display.Mode; }
@@ -66,9 +82,9 @@ uint8_t BiosReadCharacter() {
 }
 
 uint8_t DisplayGlyphCode(const DisplayState& State, int Column, int Row) {
-  uint8_t Lines[16];
-  for (int Line = 0; Line < 16; ++Line) {
-    int Offset = (Row * 16 + Line) * BytesPerLine + Column;
+  uint8_t Lines[GlyphHeight];
+  for (int Line = 0; Line < GlyphHeight; ++Line) {
+    int Offset = (Row * GlyphHeight + Line) * BytesPerLine + Column;
     if (Offset >= PlaneBytes) return 0;
     Lines[Line] = State.Planes[0][Offset] | State.Planes[1][Offset] | State.Planes[2][Offset] | State.Planes[3][Offset];
   }
@@ -82,14 +98,13 @@ void BiosClearWindow(uint8_t Colour, uint8_t Left, uint8_t Top, uint8_t Right, u
   for (int Row = Top; Row <= LastRow; ++Row) {
     for (int Column = Left; Column <= LastColumn; ++Column) {
       if (Display.Mode == GraphicsMode) {
-        for (int Line = 0; Line < 16; ++Line) StoreGlyphLine((Row * 16 + Line) * BytesPerLine + Column, 0xFF, Colour & 15, false);
+        for (int Line = 0; Line < GlyphHeight; ++Line)
+          StoreGlyphLine((Row * GlyphHeight + Line) * BytesPerLine + Column, 0xFF, Colour & 15, false);
       } else {
-        Display.Cells[Row][Column][0] = ' ';
-        Display.Cells[Row][Column][1] = Colour;
+        StoreCell(Row, Column, ' ', Colour);
       }
     }
   }
-  ++Display.Generation;
 }
 
 void BiosWriteString(const uint8_t* Text, int Length, uint8_t Column, uint8_t Row, uint8_t Attribute) {
@@ -97,27 +112,26 @@ void BiosWriteString(const uint8_t* Text, int Length, uint8_t Column, uint8_t Ro
     int At = Column + i;
     if (At >= TextColumns) break;
     if (Display.Mode == GraphicsMode) {
-      const uint8_t* Glyph = &BiosFontData[16 * Text[i]];
-      for (int Line = 0; Line < 16; ++Line)
-        StoreGlyphLine((Row * 16 + Line) * BytesPerLine + At, Glyph[Line], Attribute & 15, Attribute & 0x80);
+      const uint8_t* Glyph = &BiosFontData[GlyphHeight * Text[i]];
+      for (int Line = 0; Line < GlyphHeight; ++Line)
+        StoreGlyphLine((Row * GlyphHeight + Line) * BytesPerLine + At, Glyph[Line], Attribute & 15, Attribute & 0x80);
     } else if (Row < Display.TextRows) {
-      Display.Cells[Row][At][0] = Text[i];
-      Display.Cells[Row][At][1] = Attribute;
+      StoreCell(Row, At, Text[i], Attribute);
     }
   }
   Display.CursorColumn = static_cast<uint8_t>(Column + (Length > 0 ? Length : 0));
   Display.CursorRow = Row;
-  ++Display.Generation;
 }
 
 void BiosSetPaletteRegister(uint8_t Register, uint8_t Value) {
-  Display.Palette[Register & 15] = Value & 0x3F;
-  ++Display.Generation;
+  uint8_t& Entry = Display.Palette[Register & 15];
+  if (Entry != (Value & 0x3F)) DisplayMarkEverything();
+  Entry = Value & 0x3F;
 }
 
 void BiosSetBorder(uint8_t Value) {
+  if (Display.Border != (Value & 0x3F)) DisplayMarkEverything();
   Display.Border = Value & 0x3F;
-  ++Display.Generation;
 }
 
 const uint8_t* BiosFontInformation(uint8_t* RowsMinusOne) {
@@ -128,7 +142,7 @@ const uint8_t* BiosFontInformation(uint8_t* RowsMinusOne) {
 void BiosLoadRomFont(uint8_t Subfunction) {
   if (Display.Mode == GraphicsMode) return;
   Display.TextRows = Subfunction == 0x12 ? 50 : 25;
-  ++Display.Generation;
+  DisplayMarkEverything();
 }
 
 uint8_t BiosDisplayCombination() { return Machine.DisplayCode; }

@@ -26,11 +26,6 @@ void BiosSetCursor(uint8_t Column, uint8_t Row);
 // 8x16 font in code order; the first glyph that matches, else 0.
 uint8_t BiosReadCharacter();
 
-// The character that function 08h reads in mode 12h from cell (Column, Row)
-// of State, without moving the text position. Used by 08h and by the --calc
-// host, which reads the window's texts as the program does.
-uint8_t DisplayGlyphCode(const DisplayState& State, int Column, int Row);
-
 // 06h with a line count of 0: blanks the window of cells (Left, Top)..(Right,
 // Bottom). In mode 12h the pixels take colour index Colour & 15; in text mode
 // the cells become blanks with attribute Colour. Clipped to the screen.

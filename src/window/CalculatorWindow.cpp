@@ -11,6 +11,7 @@
 #include "engine/NumberDisplay.h"
 #include "window/CopyKeys.h"
 #include "window/HelpDocument.h"
+#include "platform/BiosKeys.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ namespace {
 // goes further right than 66; only 43..65 take a shifted character.
 constexpr int16_t FirstValueColumn = 43, LastTypingColumn = 65;
 
-// Scan codes of the keys the window acts on.
-constexpr uint8_t ScanF1 = 0x3B, ScanF12 = 0x86, ScanAltX = 0x2D, ScanUp = 0x48, ScanDown = 0x50,
-                  ScanLeft = 0x4B, ScanRight = 0x4D, ScanHome = 0x47, ScanEnd = 0x4F, ScanIns = 0x52,
-                  ScanDel = 0x53;
 
 constexpr uint8_t Micro = 0xE6;  // µ
 

@@ -8,6 +8,7 @@
 #include "console/Keyboard.h"
 #include "console/TextOutput.h"
 #include "engine/EntryReader.h"
+#include "platform/BiosKeys.h"
 #include "platform/Dos.h"
 #include "window/HelpText.h"
 
@@ -28,8 +29,6 @@ constexpr int16_t PageStep = 26;
 constexpr int16_t LastTopLine = 164;
 constexpr int16_t SpaceWrapLine = 190;  // Space that lands exactly here goes back to the start
 
-// Scan codes of the keys the viewer pages with.
-constexpr uint8_t ScanUp = 0x48, ScanDown = 0x50, ScanPgUp = 0x49, ScanPgDn = 0x51, ScanHome = 0x47, ScanEnd = 0x4F;
 
 // With this many free clusters or fewer the file is not written, whatever the cluster size.
 constexpr uint16_t TooFewFreeClusters = 31;

@@ -15,15 +15,15 @@ const char* const HelpText[147] = {
     /*   0 */ "MERIDOX.EXE   Information and Help   Copyright (C) the MERIDOX developers",
 
     // Warranty; the machine the programme was written for
-    /*   1 */ "This programme is supplied as it is, without warranty of any kind. No",
-    /*   2 */ "responsibility is accepted for the results it gives, or for any loss that",
-    /*   3 */ "may follow from their use; check any figure that matters by another means.",
-    /*   4 */ "The programme was written for a PC with a VGA colour display showing 30",
-    /*   5 */ "lines of text, running DOS 4.0 or later on a 486 or better (it needs a",
-    /*   6 */ "numeric coprocessor), and it must be run full screen, not in a DOS window.",
-    /*   7 */ "This edition shows the same screen of 80 columns by 30 lines in a window or",
-    /*   8 */ "terminal of its own, so it needs neither DOS nor a VGA card; the keys and",
-    /*   9 */ "the results are as described here, and meridox --calc prints them in a shell.",
+    /*   1 */ "This programme is supplied as it is, without warranty of any kind; check any",
+    /*   2 */ "figure that matters by another means. It was written for a PC with a VGA",
+    /*   3 */ "colour display of 30 text lines, DOS 4.0 or later on a 486 or better with a",
+    /*   4 */ "coprocessor, run full screen. This edition shows the same 80 x 30 screen in",
+    /*   5 */ "a window or a terminal, with the same keys and results (meridox --calc prints",
+    /*   6 */ "them in a shell), and three keys more: Alt-Enter switches the window to full",
+    /*   7 */ "screen and back, Ctrl-Shift-V types the clipboard's text into the window,",
+    /*   8 */ "and where a terminal keeps the function keys, Ctrl-F followed by 1 to 9, 0,",
+    /*   9 */ "- or = gives F1 to F12.",
 
     // Colour keys
     /*  10 */ "Colours: in the main menu F9 and F10 step the background colour up and down,",
@@ -192,10 +192,10 @@ const char* const HelpText[147] = {
     /* 133 */ "depending on its design and construction.",
 
     // Dish gain
-    /* 134 */ "A parabolic dish of diameter D at about 55% efficiency has a gain of",
-    /* 135 */ "10 log10(0.55 x (pi x D / wavelength)^2) dBi and a beamwidth of about",
-    /* 136 */ "70 x wavelength / D degrees: 40.11 dBi and 1.620 degrees for a 10 m dish at",
-    /* 137 */ "1296 MHz. The diameter must be at least three wavelengths.",
+    /* 134 */ "A parabolic dish of radius r (half its diameter D) has a gain taken as",
+    /* 135 */ "10 log10(7 x pi x r^2 / wavelength^2) dBi, an efficiency of 7 / (4 x pi) or",
+    /* 136 */ "55.7%, and a beamwidth of about 70 x wavelength / D degrees: 40.11 dBi and",
+    /* 137 */ "1.620 degrees for a 10 m dish at 1296 MHz. D must be 3 wavelengths or more.",
 
     // Writing the help file; distribution and use
     /* 138 */ "Press W while these pages are shown to write them to the file MERIDOX.DOC",

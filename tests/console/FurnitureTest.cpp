@@ -107,11 +107,11 @@ TEST_F(FurnitureTest, BoxClearsAWiderPanelAndTheStripAbove) {
 
 TEST_F(FurnitureTest, ClockReadsTheTimeOfDay) {
   struct Case {
-    HostTimeOfDay Time;
+    int Hour, Minute, Second;
     const char* Text;
-  } Cases[] = {{{14, 5, 33, 0}, " 14:05:33"}, {{9, 5, 7, 0}, "  9:05:07"}, {{0, 0, 0, 0}, "  0:00:00"}};
+  } Cases[] = {{14, 5, 33, " 14:05:33"}, {9, 5, 7, "  9:05:07"}, {0, 0, 0, "  0:00:00"}};
   for (const Case& C : Cases) {
-    static_cast<TestHost*>(ActiveHost)->Clock = C.Time;
+    static_cast<TestHost*>(ActiveHost)->SetTimeOfDay(C.Hour, C.Minute, C.Second);
     ClearWindow(0, 0, 29, 79, 29);
     TextColour = 13;
     ShowClock();

@@ -112,6 +112,33 @@ TEST(MainScreenTest, BadOptionsAreClearErrors) {
   EXPECT_EQ(RunMeridox({"--version"}).Status, 0);
 }
 
+TEST(MainScreenTest, HelpTellsOfThisEditionsKeysAndEndsWithTheExitStatuses) {
+  RunResult Help = RunMeridox({"--help"});
+  for (const char* Key : {"Alt-Enter", "Ctrl-Shift-V", "Ctrl-F then 1-9, 0, -, = types F1-F12"})
+    EXPECT_NE(Help.Output.find(Key), std::string::npos) << Key;
+  std::vector<std::string> Lines = SplitLines(Help.Output);
+  ASSERT_GE(Lines.size(), 6u);
+  std::vector<std::string> Last(Lines.end() - 6, Lines.end());
+  EXPECT_EQ(Last[0], "Exit status:");
+  const char* Statuses[] = {"0", "1", "2", "3", "other"};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Last[i + 1].substr(0, 9), "  " + (Statuses[i] + std::string(7, ' ')).substr(0, 7));
+  // The statuses are those that runs give.
+  struct Case {
+    std::vector<std::string> Arguments;
+    int Status;
+  };
+  const Case Cases[] = {
+      {{"--keys", "<Alt-X>"}, 0},
+      {{"--keys", "", "--screen-text", "/nonexistent/screen.txt"}, 1},
+      {{"--keys", " ", "--dos-version", "3.30"}, 2},
+      {{"--frobnicate"}, 2},
+      {{"--keys", " ", "--display-code", "2"}, 3},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(RunMeridox(C.Arguments).Status, C.Status) << C.Arguments[0] << " " << C.Arguments[1];
+}
+
 TEST(MainScreenTest, ShortOptionsLeaveNegativeColoursAlone) {
   RunResult Help = RunMeridox({"-h"}), Version = RunMeridox({"-V"});
   EXPECT_EQ(Help.Status, 0);

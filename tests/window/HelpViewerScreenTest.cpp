@@ -144,6 +144,31 @@ TEST(HelpFileScreenTest, TheFileHas191LinesOf77CharactersAndCrLf) {
   EXPECT_EQ(File.substr(190 * 79, 21), "T.W.K. 10th Nov  2010");
 }
 
+// The pages as one text, for what must be said somewhere on them.
+std::string PageText(const std::string& Keys) {
+  std::string Text;
+  for (const std::string& Row : ScreenAfter(Keys)) Text += Row + "\n";
+  return Text;
+}
+
+TEST(HelpViewerScreenTest, TheFirstPageTellsOfTheKeysOnlyThisEditionHas) {
+  std::string FirstPage = PageText("<F1>");
+  for (const char* Key : {"Alt-Enter", "Ctrl-Shift-V", "Ctrl-F followed by 1 to 9, 0,", "- or = gives F1 to F12"})
+    EXPECT_NE(FirstPage.find(Key), std::string::npos) << Key;
+}
+
+TEST(HelpViewerScreenTest, TheDishParagraphQuotesWhatCalculatorBShows) {
+  // Calculator B opens on its own example: a 10 m dish at 1296 MHz.
+  std::vector<std::string> Calculator = ScreenAfter("B");
+  std::string Gain = Cells(Calculator[23], 44, 52), Beamwidth = Cells(Calculator[24], 44, 48);
+  ASSERT_EQ(Gain, "40.11 dBi");
+  std::string LastPage = PageText("<F1><End>");
+  for (const std::string& Said : {Gain + " and", Beamwidth + " degrees for a 10 m dish at 1296 MHz",
+                                  std::string("7 x pi x r^2 / wavelength^2"), std::string("7 / (4 x pi)")})
+    EXPECT_NE(LastPage.find(Said), std::string::npos) << Said;
+  EXPECT_EQ(LastPage.find("0.55 x"), std::string::npos) << "an efficiency the calculator does not use";
+}
+
 TEST(HelpFileScreenTest, WTwiceRewritesTheSameFileAndConfirmsAgain) {
   TemporaryDirectory Directory;
   ScreenIn(Directory.Path, "<F1>W");

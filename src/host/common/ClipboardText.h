@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Display.h"
+#include "platform/Host.h"
 
 // Code page 437 text as UTF-8, the line feed kept as the line end.
 std::string ClipboardUtf8(const uint8_t* Text, int Length);

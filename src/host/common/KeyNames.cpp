@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/common/Excerpt.h"
-#include "platform/Timer.h"
+#include "platform/Host.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ struct NamedKey {
   uint16_t Key;
 };
 const NamedKey NamedKeys[] = {
-    {"enter", 0x1C0D}, {"esc", 0x011B}, {"tab", 0x0F09}, {"backspace", 0x0E08}, {"space", 0x3920},
+    {"enter", KeystrokeEnter}, {"esc", KeystrokeEscape}, {"tab", KeystrokeTab}, {"backspace", KeystrokeBackspace},
+    {"space", KeystrokeSpace},
     // The separate grey keys of the enhanced keyboard: character E0h.
     {"ins", 0x52E0}, {"del", 0x53E0}, {"home", 0x47E0}, {"end", 0x4FE0}, {"pgup", 0x49E0},
     {"pgdn", 0x51E0}, {"up", 0x48E0}, {"down", 0x50E0}, {"left", 0x4BE0}, {"right", 0x4DE0},
@@ -51,8 +52,9 @@ struct HeldKey {
   uint16_t Shift;  // high byte: keys held; low byte: shift flags
 };
 const HeldKey HeldKeys[] = {
-    {"rshift", 0x0001}, {"lshift", 0x0002}, {"rctrl", 0x0404}, {"lctrl", 0x0104}, {"ralt", 0x0808},
-    {"lalt", 0x0208},   {"scrolllock", 0x1000}, {"numlock", 0x2000}, {"capslock", 0x4000}, {"sysrq", 0x8000},
+    {"rshift", ShiftRightShift}, {"lshift", ShiftLeftShift}, {"rctrl", HeldRightCtrl | ShiftCtrl},
+    {"lctrl", HeldLeftCtrl | ShiftCtrl}, {"ralt", HeldRightAlt | ShiftAlt}, {"lalt", HeldLeftAlt | ShiftAlt},
+    {"scrolllock", HeldScrollLock}, {"numlock", HeldNumLock}, {"capslock", HeldCapsLock}, {"sysrq", HeldSysRq},
 };
 
 uint8_t ScanOfLetter(char Letter) {
@@ -169,8 +171,9 @@ bool ParseKeyScript(const std::string& Script, std::vector<ScriptEvent>* Events,
       At = End + 1;
       continue;
     }
-    if (Character == 0xC2 && At + 1 < Script.size() && static_cast<unsigned char>(Script[At + 1]) == 0xB5) {
-      Events->push_back({ScriptEvent::Press, UsKeystroke(0xE6)});  // µ
+    int32_t Decoded = 0;
+    if (Character >= 0x80 && Utf8Decode(Script.data(), Script.size(), At, &Decoded) == 2 && Decoded == 0xB5) {
+      Events->push_back({ScriptEvent::Press, UsKeystroke(0xE6)});  // µ, the one character beyond ASCII with a key
       At += 2;
       continue;
     }

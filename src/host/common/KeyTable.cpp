@@ -1,7 +1,7 @@
 #include "host/common/KeyTable.h"
 
-#include "console/Text.h"
 #include "host/common/KeyNames.h"
+#include "platform/Host.h"
 
 namespace {
 
@@ -15,11 +15,11 @@ struct KeyRow {
 
 // 0 in the first two columns: the character comes from text input.
 const KeyRow KeyRows[] = {
-    {PcKey::Escape, 0x011B, 0x011B, 0x011B, 0x0100},
-    {PcKey::Enter, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-    {PcKey::Tab, 0x0F09, 0x0F00, 0x9400, 0xA500},
-    {PcKey::Backspace, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
-    {PcKey::Space, 0, 0, 0x3920, 0x3920},
+    {PcKey::Escape, KeystrokeEscape, KeystrokeEscape, KeystrokeEscape, 0x0100},
+    {PcKey::Enter, KeystrokeEnter, KeystrokeEnter, 0x1C0A, 0x1C00},
+    {PcKey::Tab, KeystrokeTab, 0x0F00, 0x9400, 0xA500},
+    {PcKey::Backspace, KeystrokeBackspace, KeystrokeBackspace, 0x0E7F, 0x0E00},
+    {PcKey::Space, 0, 0, KeystrokeSpace, KeystrokeSpace},
     // The grey block: character E0h, which tells it from the keypad.
     {PcKey::Insert, 0x52E0, 0x52E0, 0x92E0, 0xA200},
     {PcKey::Delete, 0x53E0, 0x53E0, 0x93E0, 0xA300},
@@ -111,9 +111,6 @@ uint16_t TextKeystroke(uint8_t Character) {
 
 int Cp437FromUnicode(char32_t Character) {
   if (Character < 0x20 || Character == 0x7F) return -1;  // control characters, not glyphs
-  if (Character == 0x03BC) Character = 0x00B5;           // Greek mu types the micro sign
-  if (Character == 0x2126) Character = 0x03A9;           // the ohm sign types omega
-  for (int Code = 1; Code < 256; ++Code)
-    if (Cp437Detail::Table[Code] == Character) return Code;
-  return -1;
+  int Code = FontCodeOf(Character);
+  return Code > 0 ? Code : -1;  // code 0 shows nothing
 }

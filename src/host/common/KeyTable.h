@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/Host.h"
+
 // The keys whose keystrokes do not come from text input.
 // clang-format off
 enum class PcKey {

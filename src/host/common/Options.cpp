@@ -7,7 +7,7 @@
 
 #include "host/common/Excerpt.h"
 #include "host/common/KeyFile.h"
-#include "platform/Machine.h"
+#include "platform/Host.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ const char* const Usage =
     "Ctrl-C or Ctrl-Ins copies the calculator's results (in the main menu the\n"
     "screen) to the clipboard.\n"
     "\n"
-    "Window:   --scale N (1-16), --fullscreen\n"
+    "Window:   --scale N (1-16), --fullscreen; Alt-Enter switches full screen on\n"
+    "          and off, Ctrl-Shift-V types the clipboard's text\n"
     "Terminal: --colours 24|256|16; Ctrl-F then 1-9, 0, -, = types F1-F12\n"
     "\n"
     "Script host (with --keys):\n"
@@ -58,7 +59,14 @@ const char* const Usage =
     "for '<'.\n"
     "\n"
     "  -h, --help             show this help\n"
-    "  -V, --version          show the version\n";
+    "  -V, --version          show the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0      the program ended by Alt-X, a signal or the window's close\n"
+    "  1      the program file is altered, a --calc entry rejected, or a dump failed\n"
+    "  2      DOS older than 4.0, a bad command line, or no window or terminal\n"
+    "  3      no VGA colour display\n"
+    "  other  a run-time error, by its number (101 disk write, 200 division by 0)\n";
 
 const char* const Licence =
     "Licence: GNU General Public License, version 2 or (at your option) any later version.\n"

@@ -2,30 +2,38 @@
 
 #include <algorithm>
 
-#include "platform/Font.h"
+#include "platform/Host.h"
 
 int ScreenRows(const DisplayState& State) {
-  return State.Mode == GraphicsMode ? GraphicsHeight / 16 : (State.TextRows > 25 ? 50 : 25);
+  return State.Mode == GraphicsMode ? GraphicsHeight / GlyphHeight : (State.TextRows > 25 ? 50 : 25);
+}
+
+void ReadCellPixels(const DisplayState& State, int Column, int Row, CellPixels Pixels) {
+  for (int Line = 0; Line < GlyphHeight; ++Line)
+    for (int X = 0; X < GlyphWidth; ++X)
+      Pixels[Line][X] = DisplayPixel(State, Column * GlyphWidth + X, Row * GlyphHeight + Line);
 }
 
 ScreenCell ReadScreenCell(const DisplayState& State, int Column, int Row) {
   if (State.Mode != GraphicsMode) {
     uint8_t Attribute = State.Cells[Row][Column][1];
-    return {State.Cells[Row][Column][0], static_cast<uint8_t>(Attribute & 15), static_cast<uint8_t>((Attribute >> 4) & 7)};
+    return {State.Cells[Row][Column][0], static_cast<uint8_t>(Attribute & 15),
+            static_cast<uint8_t>((Attribute >> 4) & 7)};
   }
-  uint8_t Pixels[16][8];
+  CellPixels Pixels;
+  ReadCellPixels(State, Column, Row, Pixels);
   int Count[16] = {};
-  for (int Line = 0; Line < 16; ++Line)
-    for (int Bit = 0; Bit < 8; ++Bit) ++Count[Pixels[Line][Bit] = DisplayPixel(State, Column * 8 + Bit, Row * 16 + Line)];
+  for (const auto& Line : Pixels)
+    for (uint8_t Colour : Line) ++Count[Colour];
   int Order[16];
   for (int i = 0; i < 16; ++i) Order[i] = i;
   std::stable_sort(Order, Order + 16, [&](int A, int B) { return Count[A] > Count[B]; });
   for (int Candidate = 0; Candidate < 16 && Count[Order[Candidate]] > 0; ++Candidate) {
     uint8_t Background = static_cast<uint8_t>(Order[Candidate]);
-    uint8_t Lines[16] = {};
+    uint8_t Lines[GlyphHeight] = {};
     int ForegroundCount[16] = {};
-    for (int Line = 0; Line < 16; ++Line)
-      for (int Bit = 0; Bit < 8; ++Bit)
+    for (int Line = 0; Line < GlyphHeight; ++Line)
+      for (int Bit = 0; Bit < GlyphWidth; ++Bit)
         if (Pixels[Line][Bit] != Background) {
           Lines[Line] |= 0x80 >> Bit;
           ++ForegroundCount[Pixels[Line][Bit]];
@@ -42,20 +50,7 @@ ScreenCell ReadScreenCell(const DisplayState& State, int Column, int Row) {
   return {-1, Foreground, Background};
 }
 
-std::string Utf8Of(char32_t Character) {
-  std::string Out;
-  if (Character < 0x80) {
-    Out += static_cast<char>(Character);
-  } else if (Character < 0x800) {
-    Out += static_cast<char>(0xC0 | (Character >> 6));
-    Out += static_cast<char>(0x80 | (Character & 0x3F));
-  } else {
-    Out += static_cast<char>(0xE0 | (Character >> 12));
-    Out += static_cast<char>(0x80 | ((Character >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Character & 0x3F));
-  }
-  return Out;
-}
+std::string Utf8Of(char32_t Character) { return Utf8Encode(Character); }
 
 std::string CellUtf8(const ScreenCell& Cell) {
   if (Cell.Code < 0) return Utf8Of(0xFFFD);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Display.h"
+#include "platform/Host.h"
 
 struct ScreenCell {
   int Code;            // code page 437 code shown, or -1 when the cell holds no glyph of the font
@@ -15,6 +15,11 @@ struct ScreenCell {
 
 // Rows of the grid: 30 in mode 12h, the text rows in text mode.
 int ScreenRows(const DisplayState& State);
+
+// The colour indices of the pixels of cell (Column, Row) in mode 12h, line by
+// line. The one reader of a cell's pixels, for the dumps and the terminal.
+using CellPixels = uint8_t[GlyphHeight][GlyphWidth];
+void ReadCellPixels(const DisplayState& State, int Column, int Row, CellPixels Pixels);
 
 // The cell at (Column, Row): in mode 12h recognised from its pixels in
 // whatever two colours it is drawn (the most common colour taken as the

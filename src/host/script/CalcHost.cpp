@@ -10,23 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "app/ExitHandler.h"
-#include "engine/Catalogue.h"
 #include "host/common/ClipboardText.h"
 #include "host/common/Excerpt.h"
 #include "host/common/KeyTable.h"
 #include "host/common/ScreenCells.h"
-#include "platform/Dos.h"
 #include "platform/Host.h"
-#include "platform/KeyboardBios.h"
-#include "platform/Machine.h"
-#include "platform/VideoBios.h"
 
 namespace {
 
+// What the calculations need of the program, handed in by main.
+const CalcProgram* Program = nullptr;
+
 // The keystrokes the host types besides the settings' characters.
-constexpr uint16_t KeyEnter = 0x1C0D, KeyEsc = 0x011B, KeyHome = 0x47E0, KeyUp = 0x48E0, KeyDown = 0x50E0,
-                   KeyCtrlC = 0x2E03, KeyAltX = 0x2D00, KeyBlank = 0x3920;
+constexpr uint16_t KeyEnter = KeystrokeEnter, KeyEsc = KeystrokeEscape, KeyBlank = KeystrokeSpace;
+constexpr uint16_t KeyHome = ScanHome << 8 | 0xE0, KeyUp = ScanUp << 8 | 0xE0, KeyDown = ScanDown << 8 | 0xE0;
+constexpr uint16_t KeyCtrlC = 0x2E03, KeyAltX = ScanAltX << 8;
 
 // Where the window shows its texts: on a field's row (20 + field) the limits,
 // the label (with calculator 10's joining "a") and the value; on row 24 the
@@ -76,7 +74,7 @@ bool ParseRequest(const std::vector<std::string>& Words, Request* Out, std::stri
     return false;
   }
   std::string Name = std::string("calculator ") + Calculators[Out->Calculator].Key;
-  int LastField = LastEditableRow(Out->Calculator) - 20;
+  int LastField = Program->LastEditableRow(Out->Calculator) - 20;
   for (size_t i = 1; i < Words.size(); ++i) {
     const std::string& Word = Words[i];
     size_t Equals = Word.find('=');
@@ -200,21 +198,11 @@ class CalcHost : public Host {
  public:
   CalcHost(const Options& Settings, bool FromInput, bool ListOnly, Request OneShot)
       : Format(Settings.Format), FromInput(FromInput), ListOnly(ListOnly), Given(std::move(OneShot)) {
-    std::memcpy(StartValues, FieldValues, sizeof StartValues);
-    for (int Id = 1; Id <= 12; ++Id)
-      for (int Field = 1; Field <= 3; ++Field) StartLimits[Id][Field] = LimitsText[Id][Field];
+    Program->KeepStart();
     Interactive = FromInput && isatty(STDIN_FILENO);
   }
 
-  void Pump(bool Block) override {
-    (void)Block;
-    KeyboardSetShiftState(0);
-    if (KeyboardCount() > 0) return;
-    if (!MenuRead) ReadMenu();
-    Advance();
-  }
-
-  uint32_t ReadTicks() override {
+  HostMicroseconds Now() override {
     // " Error! " stands on the row while the error tone sounds and pauses,
     // which the tone times by reading the tick counter.
     if (WatchRow && !ErrorSeen) {
@@ -223,10 +211,19 @@ class CalcHost : public Host {
       for (int i = 0; i < 6 && Seen; ++i) Seen = CellCode(ValueFrom + 1 + i, WatchRow) == Mark[i];
       ErrorSeen = Seen;
     }
-    return ++TickCount;
+    return TimerMicroseconds(++TickCount);  // a tick at each look, as in the script host
   }
 
-  HostTimeOfDay TimeOfDay() override { return {12, 0, 0, 0}; }
+  void PollInput() override {
+    KeyboardSetShiftState(0);
+    if (KeyboardCount() > 0) return;
+    if (!MenuRead) ReadMenu();
+    Advance();
+  }
+
+  // Every poll with the buffer empty types a key: the program never waits.
+  void WaitForInput(HostMicroseconds) override {}
+  void Present(const DisplayChanges&) override {}
 
   void ClipboardText(const uint8_t* Text, int Length) override { Copied = ClipboardUtf8(Text, Length); }
 
@@ -327,8 +324,7 @@ class CalcHost : public Host {
       return false;
     }
     int Id = Work.Calculator;
-    std::memcpy(FieldValues[Id], StartValues[Id], sizeof FieldValues[Id]);
-    for (int Field = 1; Field <= 3; ++Field) LimitsText[Id][Field] = StartLimits[Id][Field];
+    Program->RestoreStart(Id);
 
     uint16_t Open = TextKeystroke(static_cast<uint8_t>(Calculators[Id].Key));
     Steps.push_back({StepKind::Key, Open, 0});
@@ -474,7 +470,7 @@ class CalcHost : public Host {
       int Row = 20 + Field;
       std::string Label = ScreenString(Row, LabelFrom, LabelTo, true, Row == 21);
       SplitShown(ScreenString(Row, ValueFrom, ValueTo), &Number, &Unit);
-      std::string Value = ExactNumber(FieldValues[Id][Field]);
+      std::string Value = ExactNumber(Program->FieldValue(Id, Field));
       if (Format == "json") {
         Out += std::string(Field > 1 ? "," : "") + "{\"field\":" + std::to_string(Field) + ",\"label\":" + Json(Label) +
                ",\"limits\":" + Json(ScreenString(Row, LimitsFrom, LimitsTo)) + ",\"shown\":" + Json(Number) +
@@ -501,8 +497,6 @@ class CalcHost : public Host {
   const bool FromInput, ListOnly;
   const Request Given;
   bool Interactive = false;
-  double StartValues[13][4];
-  ShortString<13> StartLimits[13][4];
   std::string Titles[13];
   bool MenuRead = false;
 
@@ -525,7 +519,8 @@ class CalcHost : public Host {
 
 }  // namespace
 
-int RunCalculations(const Options& Settings) {
+int RunCalculations(const Options& Settings, const CalcProgram& ProgramAccess) {
+  Program = &ProgramAccess;
   const std::string& Calculator = Settings.Calculator;
   bool FromInput = Calculator == "-", ListOnly = Calculator == "list";
   Request OneShot;
@@ -548,5 +543,5 @@ int RunCalculations(const Options& Settings) {
   Running = new CalcHost(Settings, FromInput, ListOnly, std::move(OneShot));
   ActiveHost = Running;
   PlatformReset();
-  DosExit(RunProgram());
+  return ProgramAccess.Run();
 }

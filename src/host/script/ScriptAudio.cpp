@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/common/Excerpt.h"
-#include "platform/Timer.h"
+#include "platform/Host.h"
 
 namespace {
 

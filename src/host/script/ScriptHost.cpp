@@ -6,15 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Catalogue.h"
 #include "host/common/ClipboardText.h"
 #include "host/common/Excerpt.h"
 #include "host/common/ScreenCells.h"
 #include "host/script/Png.h"
 #include "platform/Extended.h"
-#include "platform/KeyboardBios.h"
-#include "platform/Speaker.h"
-#include "platform/Timer.h"
+#include "platform/Host.h"
 
 namespace {
 
@@ -34,27 +31,11 @@ bool WriteTextFile(const std::string& Path, const std::string& Text, std::string
   return Ok;
 }
 
-// Every field as "calculator field value limits": the value with 17
-// significant digits (nan and inf as printf writes them), the limits text
-// between bars in code page 437.
-std::string FieldsText() {
-  std::string Text;
-  for (int Calculator = 1; Calculator <= 12; ++Calculator)
-    for (int Field = 1; Field <= 3; ++Field) {
-      char Line[64];
-      std::snprintf(Line, sizeof Line, "%d %d %.17g |", Calculator, Field, FieldValues[Calculator][Field]);
-      const ShortString<13>& Limits = LimitsText[Calculator][Field];
-      Text += Line;
-      Text.append(reinterpret_cast<const char*>(Limits.Chars), Limits.Length);
-      Text += "|\n";
-    }
-  return Text;
-}
-
 }  // namespace
 
-ScriptHost::ScriptHost(std::vector<ScriptEvent> ScriptEvents, const Options& HostSettings)
-    : Events(std::move(ScriptEvents)), Settings(HostSettings) {
+ScriptHost::ScriptHost(std::vector<ScriptEvent> ScriptEvents, const Options& HostSettings,
+                       std::function<std::string()> FieldsReport)
+    : Events(std::move(ScriptEvents)), Settings(HostSettings), Fields(std::move(FieldsReport)) {
   // The tick count since midnight that the start time stands for, rounded up
   // so that the clock reads the start time itself.
   StartTicks = static_cast<uint64_t>(std::ceil(HostSettings.StartSeconds * TickHz));
@@ -62,7 +43,7 @@ ScriptHost::ScriptHost(std::vector<ScriptEvent> ScriptEvents, const Options& Hos
   if (!Settings.AudioFile.empty()) Recording = std::make_unique<SpeakerRecording>(Settings.AudioFile, StartTicks);
 }
 
-void ScriptHost::Pump(bool Block) {
+void ScriptHost::PollInput() {
   KeyboardSetShiftState(0);  // a held key lasts one polling pass
   if (KeyboardCount() > 0) return;
   while (Next < Events.size()) {
@@ -73,10 +54,7 @@ void ScriptHost::Pump(bool Block) {
           Waiting = true;
           WaitUntil = TickCount + Event.Ticks;
         }
-        if (TickCount < WaitUntil) {
-          if (!Block) return;
-          TickCount = WaitUntil;  // a blocking read sleeps through the pause
-        }
+        if (TickCount < WaitUntil) return;
         Waiting = false;
         ++Next;
         continue;
@@ -97,6 +75,12 @@ void ScriptHost::Pump(bool Block) {
   EndWithDumps();
 }
 
+void ScriptHost::WaitForInput(HostMicroseconds Deadline) {
+  // A blocking read sleeps through the pause; a tick read never waits here,
+  // since the count moves at every look.
+  if (Deadline == NoDeadline && Waiting && TickCount < WaitUntil) TickCount = WaitUntil;
+}
+
 void ScriptHost::RaiseFault(int Code) {
   // A real fault of the program's arithmetic, which stops the program as a
   // fault in a formula would.
@@ -105,13 +89,10 @@ void ScriptHost::RaiseFault(int Code) {
   (void)Result;
 }
 
-uint32_t ScriptHost::ReadTicks() { return static_cast<uint32_t>(++TickCount); }
-
-HostTimeOfDay ScriptHost::TimeOfDay() {
-  uint64_t Hundredths = TickCount % TicksPerDay * 65536 * 100 / PitClockHz;
-  uint32_t Seconds = static_cast<uint32_t>(Hundredths / 100);
-  return {static_cast<uint8_t>(Seconds / 3600 % 24), static_cast<uint8_t>(Seconds / 60 % 60),
-          static_cast<uint8_t>(Seconds % 60), static_cast<uint8_t>(Hundredths % 100)};
+HostMicroseconds ScriptHost::Now() {
+  if (Looked) ++TickCount;
+  Looked = true;
+  return TimerMicroseconds(TickCount);
 }
 
 void ScriptHost::SpeakerChanged() {
@@ -123,9 +104,9 @@ void ScriptHost::SpeakerChanged() {
   if (Recording) Recording->Change(TickCount, Sounding, Hz);
 }
 
-void ScriptHost::VideoModeChanging() {
-  if (!BeforeModeChange) BeforeModeChange = std::make_unique<DisplayState>();
-  *BeforeModeChange = Display;
+void ScriptHost::Present(const DisplayChanges&) {
+  if (!Shown) Shown = std::make_unique<DisplayState>();
+  *Shown = Display;
 }
 
 void ScriptHost::ClipboardText(const uint8_t* Text, int Length) { Clipboard = ClipboardUtf8(Text, Length); }
@@ -147,7 +128,8 @@ bool ScriptHost::WriteDumps(const DisplayState& State) {
   }
   if (Recording) Ok = Recording->Finish(TickCount, &Error) && Ok;
   if (!Settings.ClipboardFile.empty()) Ok = WriteTextFile(Settings.ClipboardFile, Clipboard, &Error) && Ok;
-  if (!Settings.FieldsFile.empty()) Ok = WriteTextFile(Settings.FieldsFile, FieldsText(), &Error) && Ok;
+  if (!Settings.FieldsFile.empty())
+    Ok = WriteTextFile(Settings.FieldsFile, Fields ? Fields() : std::string(), &Error) && Ok;
   if (!Ok) std::fprintf(stderr, "meridox: %s\n", Error.c_str());
   return Ok;
 }
@@ -163,7 +145,7 @@ void ScriptHost::Finish(int Status) {
   if (Finished) return;
   Finished = true;
   // A dump that could not be written fails the run, however the program ended.
-  if (!WriteDumps(BeforeModeChange ? *BeforeModeChange : Display)) std::exit(1);
+  if (!WriteDumps(Shown ? *Shown : Display)) std::exit(1);
 }
 
 bool ScriptFitsAudio(const std::vector<ScriptEvent>& Events, std::string* Error) {

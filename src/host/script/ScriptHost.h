@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,19 +11,27 @@
 #include "host/common/KeyNames.h"
 #include "host/common/Options.h"
 #include "host/script/ScriptAudio.h"
-#include "platform/Display.h"
 #include "platform/Host.h"
 
 class ScriptHost : public Host {
  public:
-  // Events: the parsed key script. StartSeconds: the time of day at start.
-  ScriptHost(std::vector<ScriptEvent> Events, const Options& Settings);
+  // Events: the parsed key script; Settings: the dumps to write and the time
+  // of day at start; FieldsReport: the text of --dump-fields, asked for at
+  // the end (the program's values are none of the host's business).
+  ScriptHost(std::vector<ScriptEvent> Events, const Options& Settings, std::function<std::string()> FieldsReport);
 
-  void Pump(bool Block) override;
-  uint32_t ReadTicks() override;
-  HostTimeOfDay TimeOfDay() override;
+  // Virtual time: each look at the clock after the first is one tick later
+  // than the one before, as if the machine were slow; so a script's screens
+  // and sounds do not depend on how fast this machine runs.
+  HostMicroseconds Now() override;
+  // Takes the script's next event while the keyboard buffer is empty: a
+  // keystroke, a held key (for one polling pass), or the end of a pause.
+  void PollInput() override;
+  // Without a deadline (a read waiting for a key), sleeps through a pause.
+  void WaitForInput(HostMicroseconds Deadline) override;
+  // Keeps the picture shown, for the dumps at the end.
+  void Present(const DisplayChanges& Changes) override;
   void SpeakerChanged() override;
-  void VideoModeChanging() override;
   void ClipboardText(const uint8_t* Text, int Length) override;
   void ClipboardScreen() override;
   void Finish(int Status) override;
@@ -41,10 +50,15 @@ class ScriptHost : public Host {
   bool Waiting = false;  // a <Wait N> is running
   uint64_t WaitUntil = 0;
   uint64_t StartTicks;
-  uint64_t TickCount;  // wide enough for any number of day-long waits
+  uint64_t TickCount;   // wide enough for any number of day-long waits
+  bool Looked = false;  // the clock was looked at
   const Options& Settings;
-  std::unique_ptr<DisplayState> BeforeModeChange;  // the display as it stood before the last mode set
-  std::unique_ptr<SpeakerRecording> Recording;     // --audio
+  std::function<std::string()> Fields;
+  // The display as last presented: before a mode set, the last picture of
+  // the old mode. The program's end gives back the text screen it started
+  // from; the dumps show what the program last showed.
+  std::unique_ptr<DisplayState> Shown;
+  std::unique_ptr<SpeakerRecording> Recording;  // --audio
   bool LastSounding = false;
   double LastHz = 0;
   std::string Clipboard;  // what the copy keys put there last, for --clipboard

@@ -16,22 +16,25 @@
 #include <iterator>
 #include <vector>
 
-#include "app/ExitHandler.h"
 #include "host/common/ClipboardText.h"
+#include "host/common/RealClock.h"
 #include "host/terminal/TerminalInput.h"
 #include "host/terminal/TerminalModes.h"
 #include "host/terminal/TerminalScreen.h"
-#include "platform/Cpu.h"
-#include "platform/Display.h"
-#include "platform/KeyboardBios.h"
-#include "platform/Speaker.h"
-#include "platform/Timer.h"
+#include "platform/Host.h"
 
 namespace {
 
+const DisplayChanges NoChanges = {false, 0, 0, {}, {}};
 constexpr int InputFd = STDIN_FILENO, OutputFd = STDOUT_FILENO;
-constexpr uint16_t EndKeystroke = 0x1C0D;  // Enter: what a signal "types" while the exit screen waits
-constexpr int ModeAnswerTimeoutMs = 500;   // a terminal that answers nothing delays the start this long
+// xterm's save and restore of private modes (XTSAVE, XTRESTORE) for Meta and
+// Alt sending ESC: a user's own setting comes back, whatever it was. The
+// 8-bit form an xterm sends otherwise (Alt-X as "ø") is not taken for Alt:
+// ø, ð, þ and others are plain keys of real layouts (Danish, Norwegian,
+// Icelandic), and Alt-X ends the program.
+constexpr const char* SaveMetaModes = "\x1b[?1036;1039s";
+constexpr const char* RestoreMetaModes = "\x1b[?1036;1039r";
+constexpr int ModeAnswerTimeoutMs = 500;  // a terminal that answers nothing delays the start this long
 
 // The terminal's state as the handlers need it: only what async-signal-safe
 // calls (write, tcsetattr, sigaction, raise) can use.
@@ -156,71 +159,47 @@ void Append(char* Buffer, size_t* Length, size_t Capacity, const std::string& Te
 
 void RestoreAtExit() { GiveTerminalBack(); }
 
-double MonotonicSeconds() {
-  timespec Now;
-  clock_gettime(CLOCK_MONOTONIC, &Now);
-  return static_cast<double>(Now.tv_sec) + Now.tv_nsec / 1e9;
+// Alt-X and Ctrl-C, which end the program while the too-small notice shows.
+bool EndsUnderNotice(const TerminalKey& Key) {
+  const KeyModifiers& Held = Key.Modifiers;
+  return (Key.Key == PcKey::X && Held.Alt && !Held.Ctrl) || (Key.Key == PcKey::C && Held.Ctrl && !Held.Alt);
 }
 
-// Seconds since local midnight now.
-double LocalSecondsOfDay() {
-  timespec Now;
-  clock_gettime(CLOCK_REALTIME, &Now);
-  time_t Seconds = Now.tv_sec;
-  tm Local;
-  localtime_r(&Seconds, &Local);
-  return Local.tm_hour * 3600.0 + Local.tm_min * 60.0 + Local.tm_sec + Now.tv_nsec / 1e9;
-}
+double MonotonicSeconds() { return RealClockNow() / 1e6; }
 
 class TerminalHost : public Host {
  public:
-  TerminalHost(ColourDepth Depth, std::string TypedAhead) : Screen(Depth), EarlyInput(std::move(TypedAhead)) {
-    StartSecondsOfDay = LocalSecondsOfDay();
-    StartMonotonic = MonotonicSeconds();
-    LastTicks = TicksNow();
+  TerminalHost(ColourDepth Depth, bool CursorStyle, std::string TypedAhead)
+      : Screen(Depth), EarlyInput(std::move(TypedAhead)) {
+    Screen.UseTerminalCursor(CursorStyle);
     ReadSize();
   }
 
   ~TerminalHost() override { Release(); }
 
-  void Pump(bool Block) override {
+  HostMicroseconds Now() override { return RealClockNow(); }
+
+  void PollInput() override {
     HandleEvents();
-    Collect(0);
-    Present();
-    while (Block && KeyboardCount() == 0) {
-      Collect(WaitMs(-1));
-      HandleEvents();
-      Present();
-    }
+    Collect(Watch(0));
+    if (MustRedraw) Write(Screen.Update(Display, NoChanges));  // the terminal's picture was lost (resized, resumed)
   }
 
+  void WaitForInput(HostMicroseconds Deadline) override { Watch(WaitMs(MillisecondsUntil(Deadline, -1))); }
   void ClipboardText(const uint8_t* Text, int Length) override { SendClipboard(ClipboardUtf8(Text, Length)); }
 
   void ClipboardScreen() override { SendClipboard(ClipboardScreenText(Display)); }
 
-  uint32_t ReadTicks() override {
-    for (;;) {
-      uint32_t Now = TicksNow();
-      if (Now != LastTicks || EndRequested) {
-        LastTicks = Now;
-        return Now;
-      }
-      Present();  // show what was drawn before the wait
-      bool HadKeys = KeyboardCount() > 0;
-      if (Collect(0) && !HadKeys) return Now;
-      // Sleep to the next tick boundary, or until a key comes.
-      double Seconds = StartSecondsOfDay + (MonotonicSeconds() - StartMonotonic);
-      double Next = (std::floor(Seconds * TickHz) + 1) / TickHz;
-      int Ms = static_cast<int>(std::ceil((Next - Seconds) * 1000));
-      if (Collect(WaitMs(Ms < 1 ? 1 : Ms)) && !HadKeys) return TicksNow();
-    }
-  }
+  void Present(const DisplayChanges& Changes) override { Write(Screen.Update(Display, Changes)); }
 
-  HostTimeOfDay TimeOfDay() override {
-    double Seconds = std::fmod(StartSecondsOfDay + (MonotonicSeconds() - StartMonotonic), 86400.0);
-    int Hundredths = static_cast<int>(Seconds * 100);
-    return {static_cast<uint8_t>(Hundredths / 360000), static_cast<uint8_t>(Hundredths / 6000 % 60),
-            static_cast<uint8_t>(Hundredths / 100 % 60), static_cast<uint8_t>(Hundredths % 100)};
+  // Writes a frame to the terminal, while it is ours.
+  void Write(std::string Out) {
+    MustRedraw = false;
+    if (Out.empty() || !TerminalTaken) return;
+    // One synchronised update, so that the terminal never shows half a
+    // frame; a short run of cells (the clock's digits) shows at once.
+    if (Screen.WroteMuch()) Out = "\x1b[?2026h" + Out + "\x1b[?2026l";
+    WriteAll(Out.data(), Out.size());
   }
 
   void SpeakerChanged() override {
@@ -244,11 +223,6 @@ class TerminalHost : public Host {
     sigaction(SIGTSTP, &PreviousActions[SIGTSTP], nullptr);
   }
 
-  uint32_t TicksNow() const {
-    double Seconds = StartSecondsOfDay + (MonotonicSeconds() - StartMonotonic);
-    return static_cast<uint32_t>(static_cast<uint64_t>(Seconds * TickHz) % TicksPerDay);
-  }
-
   void ReadSize() {
     winsize Size = {};
     if (ioctl(OutputFd, TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0 && Size.ws_row > 0)
@@ -262,21 +236,16 @@ class TerminalHost : public Host {
     if (SizeChanged) {
       SizeChanged = 0;
       ReadSize();
-      MustPresent = true;
+      MustRedraw = true;
     }
     if (Resumed) {
       Resumed = 0;
       Screen.Invalidate();
-      MustPresent = true;
+      MustRedraw = true;
     }
     if (EndRequested) {
-      // End as Alt-X does; once the program has stopped and its exit screen
-      // waits for a key, that key.
-      if (CpuRunning()) EndProgram(0);
-      if (!EndKeyGiven) {
-        EndKeyGiven = true;
-        KeyboardPush(EndKeystroke);
-      }
+      EndRequested = 0;
+      PlatformRequestEnd();
     }
   }
 
@@ -289,26 +258,31 @@ class TerminalHost : public Host {
     return Ms < 0 || Left < Ms ? Left : Ms;
   }
 
-  // Waits up to Ms for input or a signal, then moves what the terminal sent
-  // into the keyboard buffer; returns how many keystrokes it pushed.
-  int Collect(int Ms) {
-    std::string Early;
-    if (!EarlyInput.empty()) {
-      // Keys typed while the terminal was asked about its modes: no waiting
-      // with them at hand.
-      Early.swap(EarlyInput);
-      Ms = 0;
+  // Waits up to Ms (-1: for ever) for input or a signal, and empties the
+  // wake-up pipe; true when the terminal has bytes (or hung up).
+  bool Watch(int Ms) {
+    pollfd Fds[2] = {{InputFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
+    pollfd* First = InputGone ? &Fds[1] : &Fds[0];
+    int Ready = poll(First, InputGone ? 1 : 2, Ms);
+    if (Ready > 0 && (Fds[1].revents & POLLIN)) {
+      char Drain[64];
+      while (read(WakePipe[0], Drain, sizeof Drain) > 0) {
+      }
     }
-    pollfd Watch[2] = {{InputFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
-    int Count = InputGone ? 1 : 2;
-    pollfd* First = InputGone ? &Watch[1] : &Watch[0];
-    int Ready = poll(First, static_cast<nfds_t>(Count), Ms);
+    return Ready > 0 && !InputGone && (Fds[0].revents & (POLLIN | POLLHUP | POLLERR));
+  }
+
+  // Moves what the terminal sent (when Readable) into the keyboard buffer
+  // and the shift state; a held escape sequence that timed out becomes its keys.
+  void Collect(bool Readable) {
     std::vector<TerminalKey> Keys;
-    if (!Early.empty()) {
-      Decoder.Feed(Early.data(), Early.size(), &Keys);
+    if (!EarlyInput.empty()) {
+      // Keys typed while the terminal was asked about its modes.
+      Decoder.Feed(EarlyInput.data(), EarlyInput.size(), &Keys);
+      EarlyInput.clear();
       HeldSince = MonotonicSeconds();
     }
-    if (Ready > 0 && !InputGone && (Watch[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    if (Readable) {
       char Buffer[512];
       ssize_t Got = read(InputFd, Buffer, sizeof Buffer);
       if (Got > 0) {
@@ -317,20 +291,21 @@ class TerminalHost : public Host {
       } else if (Got == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal hung up: end as a SIGHUP would.
         InputGone = true;
-        EndRequested = 1;
-      }
-    }
-    if (Ready > 0 && (Watch[1].revents & POLLIN)) {
-      char Drain[64];
-      while (read(WakePipe[0], Drain, sizeof Drain) > 0) {
+        PlatformRequestEnd();
       }
     }
     if (Decoder.Waiting() && (MonotonicSeconds() - HeldSince) * 1000 >= EscapeTimeoutMs) Decoder.TimeOut(&Keys);
-    KeyboardSetShiftState(Decoder.ShiftState());
-    int Pushed = 0;
-    for (const TerminalKey& Key : Keys)
-      if (uint16_t Keystroke = TerminalKeystroke(Key); Keystroke && KeyboardPush(Keystroke)) ++Pushed;
-    return Pushed;
+    // Under the notice of a terminal too small, keys do not reach the hidden
+    // program; only the two that end it do.
+    bool Hidden = Screen.TooSmall(Display);
+    KeyboardSetShiftState(Hidden ? 0 : Decoder.ShiftState());
+    for (const TerminalKey& Key : Keys) {
+      if (Hidden) {
+        if (EndsUnderNotice(Key)) PlatformRequestEnd();
+        continue;
+      }
+      if (uint16_t Keystroke = TerminalKeystroke(Key)) KeyboardPush(Keystroke);
+    }
   }
 
   // The clipboard's new text to the terminal, as OSC 52 with the text in
@@ -346,27 +321,11 @@ class TerminalHost : public Host {
     WriteAll(Sequence.data(), Sequence.size());
   }
 
-  // Draws what changed since the last frame.
-  void Present() {
-    if (Display.Generation == LastGeneration && !MustPresent) return;
-    LastGeneration = Display.Generation;
-    MustPresent = false;
-    std::string Out = Screen.Update(Display);
-    if (Out.empty() || !TerminalTaken) return;
-    // One synchronised update, so that the terminal never shows half a frame.
-    Out = "\x1b[?2026h" + Out + "\x1b[?2026l";
-    WriteAll(Out.data(), Out.size());
-  }
-
   TerminalScreen Screen;
   TerminalDecoder Decoder;
-  double StartSecondsOfDay = 0, StartMonotonic = 0;
   double HeldSince = 0;  // when the decoder's held bytes came
-  uint32_t LastTicks = 0;
-  uint32_t LastGeneration = 0;
-  bool MustPresent = true;
+  bool MustRedraw = true;
   bool WasSounding = false;
-  bool EndKeyGiven = false;
   bool InputGone = false;
   bool Released = false;
   std::string EarlyInput;  // typed before the first look at the input
@@ -410,16 +369,23 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   TerminalStartModes Before = QueryStartModes(InputFd, OutputFd, TerminfoAutoWrap(), ModeAnswerTimeoutMs);
   tcsetattr(InputFd, TCSADRAIN, &SavedModes);
 
-  // Alternate screen, cursor hidden, no automatic wrap, keypad-transmit mode
-  // with application cursor keys, the kitty keyboard protocol pushed, the
-  // screen cleared; and back in the opposite order.
+  // Meta and Alt sending ESC before the key (xterm's modes 1036 and 1039,
+  // saved first: a stock xterm sends Alt-X as the 8-bit character "ø"
+  // otherwise), alternate screen, cursor hidden, no automatic wrap,
+  // keypad-transmit mode with application cursor keys, the kitty keyboard
+  // protocol pushed, the screen cleared; and back in the opposite order.
+  // The program's cursor is the terminal's own where the terminal can shape
+  // it; its shape goes back to the terminal's default.
+  bool CursorStyle = TerminfoCursorStyle();
   EnterLength = RestoreLength = 0;
   Append(EnterSequence, &EnterLength, sizeof EnterSequence,
-         "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1h\x1b=\x1b[>" + std::to_string(KittyKeyboardFlags) + "u\x1b[0m\x1b[2J");
+         std::string(SaveMetaModes) + "\x1b[?1036h\x1b[?1039h\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1h\x1b=\x1b[>" +
+             std::to_string(KittyKeyboardFlags) + "u\x1b[0m\x1b[2J");
   Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>");
   if (Before.AutoWrap) Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?7h");
+  if (CursorStyle) Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[0 q");
   if (Before.CursorShown) Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?25h");
-  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, "\x1b[?1049l");
+  Append(RestoreSequence, &RestoreLength, sizeof RestoreSequence, std::string("\x1b[?1049l") + RestoreMetaModes);
 
   for (int Signal : EndSignals) Install(Signal, OnEndSignal, &PreviousActions[Signal]);
   for (int Signal : FatalSignals) Install(Signal, OnFatalSignal, &PreviousActions[Signal]);
@@ -434,5 +400,5 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   SizeChanged = 0;
   Resumed = 0;
   TakeTerminal();
-  return std::make_unique<TerminalHost>(Depth, std::move(Before.TypedAhead));
+  return std::make_unique<TerminalHost>(Depth, CursorStyle, std::move(Before.TypedAhead));
 }

@@ -26,3 +26,8 @@ bool TerminfoColours(bool* Rgb, int* Colours);
 // takes the clipboard's text in the OSC 52 sequence. Used by
 // CreateTerminalHost; the copy keys write nothing to a terminal without it.
 bool TerminfoClipboard();
+
+// Whether the terminfo entry of $TERM can set the cursor's style (its Ss
+// capability: DECSCUSR), so that the program's cursor can be the terminal's.
+// Used by CreateTerminalHost.
+bool TerminfoCursorStyle();

@@ -35,3 +35,12 @@ bool TerminfoClipboard() {
   del_curterm(cur_term);
   return Has;
 }
+
+bool TerminfoCursorStyle() {
+  int Status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &Status) != OK) return false;
+  const char* Style = tigetstr(const_cast<char*>("Ss"));
+  bool Has = Style != nullptr && Style != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  return Has;
+}

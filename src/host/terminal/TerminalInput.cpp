@@ -13,12 +13,6 @@ constexpr uint32_t KittyRightShift = 57447, KittyRightControl = 57448, KittyRigh
 constexpr uint32_t KittyPrivateUse = 57344;
 constexpr int EventRelease = 3;  // kitty's event type of a key release (1 press, 2 repeat)
 
-// Bits of the extended shift state (BIOS function 12h).
-constexpr uint16_t ShiftRightShift = 0x0001, ShiftLeftShift = 0x0002, ShiftCtrl = 0x0004, ShiftAlt = 0x0008;
-constexpr uint16_t ShiftNumLockOn = 0x0020, ShiftCapsLockOn = 0x0040;
-constexpr uint16_t HeldLeftCtrl = 0x0100, HeldLeftAlt = 0x0200, HeldRightCtrl = 0x0400, HeldRightAlt = 0x0800;
-constexpr uint16_t HeldScrollLock = 0x1000, HeldNumLock = 0x2000, HeldCapsLock = 0x4000, HeldSysRq = 0x8000;
-
 TerminalKey KeyOf(PcKey Key, KeyModifiers Modifiers = {}) {
   TerminalKey Result;
   Result.Key = Key;
@@ -193,31 +187,9 @@ struct Parameters {
   }
 };
 
-// Decodes one UTF-8 character at Text[At]: its length, or 0 when incomplete;
-// a malformed byte gives length 1 and Character -1.
+// Decodes one UTF-8 character at Text[At] (see Utf8Decode).
 size_t DecodeUtf8(const std::string& Text, size_t At, int32_t* Character) {
-  uint8_t Lead = static_cast<uint8_t>(Text[At]);
-  size_t Length = Lead < 0x80             ? 1
-                  : (Lead & 0xE0) == 0xC0 ? 2
-                  : (Lead & 0xF0) == 0xE0 ? 3
-                  : (Lead & 0xF8) == 0xF0 ? 4
-                                          : 0;
-  if (Length == 0) {
-    *Character = -1;
-    return 1;
-  }
-  int32_t Value = Length == 1 ? Lead : Lead & (0x7F >> Length);
-  for (size_t i = 1; i < Length; ++i) {
-    if (At + i >= Text.size()) return 0;
-    uint8_t Next = static_cast<uint8_t>(Text[At + i]);
-    if ((Next & 0xC0) != 0x80) {
-      *Character = -1;
-      return 1;
-    }
-    Value = (Value << 6) | (Next & 0x3F);
-  }
-  *Character = Value;
-  return Length;
+  return Utf8Decode(Text.data(), Text.size(), At, Character);
 }
 
 // The character a key types where the key table leaves it to text input.
@@ -423,71 +395,68 @@ size_t TerminalDecoder::DecodeSs3(size_t At, bool Alt, std::vector<TerminalKey>*
   return End + 1 - At;
 }
 
+namespace {
+
+// The kitty protocol's modifier and lock keys, and the bits of the extended
+// shift state they hold down.
+struct ModifierKey {
+  uint32_t Code;
+  uint16_t Bit;
+};
+const ModifierKey ModifierKeys[] = {
+    {KittyLeftShift, ShiftLeftShift},   {KittyRightShift, ShiftRightShift}, {KittyLeftControl, HeldLeftCtrl},
+    {KittyRightControl, HeldRightCtrl}, {KittyLeftAlt, HeldLeftAlt},        {KittyRightAlt, HeldRightAlt},
+    {KittyScrollLock, HeldScrollLock},  {KittyNumLock, HeldNumLock},        {KittyCapsLock, HeldCapsLock},
+    {KittyPrintScreen, HeldSysRq},
+};
+
+uint16_t ModifierBit(uint32_t Code) {
+  for (const ModifierKey& Each : ModifierKeys)
+    if (Each.Code == Code) return Each.Bit;
+  return 0;
+}
+
+// The key of one of kitty's keypad codes, with Num Lock as the code implies.
+PcKey KeypadKey(uint32_t Code, KeyModifiers* Modifiers) {
+  if (Code <= KittyKeypad0 + 9) {
+    Modifiers->NumLock = true;
+    return Offset(PcKey::Keypad0, static_cast<int>(Code - KittyKeypad0));
+  }
+  // KP_DECIMAL, DIVIDE, MULTIPLY, SUBTRACT, ADD, ENTER, EQUAL, SEPARATOR,
+  // then the keypad's keys with Num Lock off: LEFT, RIGHT, UP, DOWN,
+  // PAGE_UP, PAGE_DOWN, HOME, END, INSERT, DELETE, BEGIN.
+  static const PcKey Rest[] = {PcKey::KeypadPeriod, PcKey::KeypadDivide, PcKey::KeypadMultiply, PcKey::KeypadMinus,
+                               PcKey::KeypadPlus,   PcKey::KeypadEnter,  PcKey::None,           PcKey::None,
+                               PcKey::Keypad4,      PcKey::Keypad6,      PcKey::Keypad8,        PcKey::Keypad2,
+                               PcKey::Keypad9,      PcKey::Keypad3,      PcKey::Keypad7,        PcKey::Keypad1,
+                               PcKey::Keypad0,      PcKey::KeypadPeriod, PcKey::Keypad5};
+  size_t Index = Code - KittyKeypad0 - 10;
+  Modifiers->NumLock = Index < 8 && Rest[Index] != PcKey::KeypadEnter;
+  return Rest[Index];
+}
+
+}  // namespace
+
+void TerminalDecoder::NoteModifier(uint16_t Bit, bool Down) {
+  Shift = static_cast<uint16_t>(Down ? Shift | Bit : Shift & ~Bit);
+  Shift = static_cast<uint16_t>(Shift & ~(ShiftCtrl | ShiftAlt));
+  if (Shift & (HeldLeftCtrl | HeldRightCtrl)) Shift |= ShiftCtrl;
+  if (Shift & (HeldLeftAlt | HeldRightAlt)) Shift |= ShiftAlt;
+}
+
 void TerminalDecoder::KeyReport(uint32_t Code, uint32_t Shifted, int ModifierParameter, bool Alt, int Event,
                                 char32_t Text, std::vector<TerminalKey>* Keys) {
   bool Down = Event != EventRelease;
-  uint16_t Bit = 0;
-  switch (Code) {
-    case KittyLeftShift:
-      Bit = ShiftLeftShift;
-      break;
-    case KittyRightShift:
-      Bit = ShiftRightShift;
-      break;
-    case KittyLeftControl:
-      Bit = HeldLeftCtrl;
-      break;
-    case KittyRightControl:
-      Bit = HeldRightCtrl;
-      break;
-    case KittyLeftAlt:
-      Bit = HeldLeftAlt;
-      break;
-    case KittyRightAlt:
-      Bit = HeldRightAlt;
-      break;
-    case KittyScrollLock:
-      Bit = HeldScrollLock;
-      break;
-    case KittyNumLock:
-      Bit = HeldNumLock;
-      break;
-    case KittyCapsLock:
-      Bit = HeldCapsLock;
-      break;
-    case KittyPrintScreen:
-      Bit = HeldSysRq;
-      break;
-    default:
-      break;
-  }
-  if (Bit) {
-    // A modifier or lock key by itself: it changes the shift state only.
-    Shift = static_cast<uint16_t>(Down ? Shift | Bit : Shift & ~Bit);
-    Shift = static_cast<uint16_t>(Shift & ~(ShiftCtrl | ShiftAlt));
-    if (Shift & (HeldLeftCtrl | HeldRightCtrl)) Shift |= ShiftCtrl;
-    if (Shift & (HeldLeftAlt | HeldRightAlt)) Shift |= ShiftAlt;
+  if (uint16_t Bit = ModifierBit(Code)) {
+    NoteModifier(Bit, Down);  // a modifier or lock key by itself: it changes the shift state only
     return;
   }
   if (!Down) return;
   KeyModifiers Modifiers = ModifiersOf(ModifierParameter);
   Modifiers.Alt = Modifiers.Alt || Alt;
   PcKey Key = PcKey::None;
-  if (Code >= KittyKeypad0 && Code <= KittyKeypad0 + 9) {
-    Key = Offset(PcKey::Keypad0, static_cast<int>(Code - KittyKeypad0));
-    Modifiers.NumLock = true;
-  } else if (Code >= KittyKeypad0 + 10 && Code <= KittyKeypad0 + 28) {
-    // KP_DECIMAL, DIVIDE, MULTIPLY, SUBTRACT, ADD, ENTER, EQUAL, SEPARATOR,
-    // then the keypad's keys with Num Lock off: LEFT, RIGHT, UP, DOWN,
-    // PAGE_UP, PAGE_DOWN, HOME, END, INSERT, DELETE, BEGIN.
-    static const PcKey Rest[] = {PcKey::KeypadPeriod, PcKey::KeypadDivide, PcKey::KeypadMultiply, PcKey::KeypadMinus,
-                                 PcKey::KeypadPlus,   PcKey::KeypadEnter,  PcKey::None,           PcKey::None,
-                                 PcKey::Keypad4,      PcKey::Keypad6,      PcKey::Keypad8,        PcKey::Keypad2,
-                                 PcKey::Keypad9,      PcKey::Keypad3,      PcKey::Keypad7,        PcKey::Keypad1,
-                                 PcKey::Keypad0,      PcKey::KeypadPeriod, PcKey::Keypad5};
-    size_t Index = Code - KittyKeypad0 - 10;
-    Key = Rest[Index];
-    Modifiers.NumLock = Index < 8 && Key != PcKey::KeypadEnter;
+  if (Code >= KittyKeypad0 && Code <= KittyKeypad0 + 28) {
+    Key = KeypadKey(Code, &Modifiers);
   } else if (Code == 13) {
     Key = PcKey::Enter;
   } else if (Code == 9) {

@@ -68,6 +68,9 @@ class TerminalDecoder {
   // one of kitty's private-use codes), with Alt added when an ESC came first.
   void KeyReport(uint32_t Code, uint32_t Shifted, int Modifiers, bool Alt, int Event, char32_t Text,
                  std::vector<TerminalKey>* Keys);
+  // A modifier or lock key went down or up: the shift state's bit, and the
+  // either-Ctrl and either-Alt flags that follow from the keys held.
+  void NoteModifier(uint16_t Bit, bool Down);
   // Hands a decoded key on, applying the Ctrl-F prefix.
   void Emit(TerminalKey Key, std::vector<TerminalKey>* Keys);
 

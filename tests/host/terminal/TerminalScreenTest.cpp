@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/Furniture.h"
 #include "console/TextOutput.h"
 #include "host/terminal/TerminalScreen.h"
 #include "platform/Display.h"
@@ -178,6 +179,14 @@ TEST(TerminalScreenTest, CellsShowTheirGlyphTheCursorsUnderlineOrABlock) {
   }
 }
 
+// The terminal screen brought up to date as the host does it: with the
+// changes the platform marked, which are then cleared.
+std::string Shown(TerminalScreen& Screen) {
+  std::string Out = Screen.Update(Display, DisplayChanged);
+  DisplayClearChanges();
+  return Out;
+}
+
 int Count(const std::string& Text, const std::string& Part) {
   int Found = 0;
   for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++Found;
@@ -189,18 +198,18 @@ TEST(TerminalScreenTest, OnlyChangedCellsAreRewritten) {
   ClearWindow(0, 0, 0, 79, 29);
   TerminalScreen Screen(ColourDepth::Direct);
   Screen.SetSize(80, 30);
-  std::string First = Screen.Update(Display);
+  std::string First = Shown(Screen);
   EXPECT_EQ(Count(First, "\x1b[2J"), 1) << "the first frame clears and draws everything";
   EXPECT_EQ(Count(First, " "), 80 * 30);
-  EXPECT_EQ(Screen.Update(Display), "") << "nothing changed";
+  EXPECT_EQ(Shown(Screen), "") << "nothing changed";
   DrawGlyphs(10, 5, MakeText<1>("A"));
-  EXPECT_EQ(Screen.Update(Display), "\x1b[6;11H\x1b[38;2;255;255;255mA");
+  EXPECT_EQ(Shown(Screen), "\x1b[6;11H\x1b[38;2;255;255;255mA");
   DrawGlyphs(40, 7, MakeText<3>("BCD"));
-  EXPECT_EQ(Screen.Update(Display), "\x1b[8;41HBCD") << "one move for a run of cells, colours kept";
+  EXPECT_EQ(Shown(Screen), "\x1b[8;41HBCD") << "one move for a run of cells, colours kept";
   ClearWindow(0, 10, 5, 10, 5);
-  EXPECT_EQ(Screen.Update(Display), "\x1b[6;11H ") << "a blank keeps the foreground it does not show";
+  EXPECT_EQ(Shown(Screen), "\x1b[6;11H ") << "a blank keeps the foreground it does not show";
   Screen.Invalidate();
-  EXPECT_EQ(Count(Screen.Update(Display), "\x1b[2J"), 1);
+  EXPECT_EQ(Count(Shown(Screen), "\x1b[2J"), 1);
 }
 
 TEST(TerminalScreenTest, ColourDepthDecidesTheSgrOfEachCell) {
@@ -217,10 +226,128 @@ TEST(TerminalScreenTest, ColourDepthDecidesTheSgrOfEachCell) {
     ClearWindow(0, 0, 0, 79, 29);
     TerminalScreen Screen(Case.Depth);
     Screen.SetSize(80, 30);
-    Screen.Update(Display);
+    Shown(Screen);
     DrawGlyphs(0, 0, MakeText<1>("A"));
-    EXPECT_EQ(Screen.Update(Display), std::string("\x1b[1;1H") + Case.Selection);
+    EXPECT_EQ(Shown(Screen), std::string("\x1b[1;1H") + Case.Selection);
   }
+}
+
+// The characters of a screen's output row by row, its escape sequences left
+// out: what the terminal shows, given that every cell of it is written.
+std::vector<std::string> ShownRows(const std::string& Out) {
+  std::vector<std::string> Rows(30, std::string());
+  int Row = 0;
+  for (size_t At = 0; At < Out.size();) {
+    if (Out[At] == '\x1b') {
+      size_t End = Out.find_first_of("HJm", At);
+      if (Out[End] == 'H') Row = std::stoi(Out.substr(At + 2)) - 1;
+      At = End + 1;
+      continue;
+    }
+    Rows[Row] += Out[At++];
+  }
+  return Rows;
+}
+
+bool HasBlockCharacters(const std::string& Text) {
+  // U+2580..U+259F: E2 96 80..9F
+  for (size_t At = Text.find("\xE2\x96"); At != std::string::npos; At = Text.find("\xE2\x96", At + 1))
+    if (At + 2 < Text.size() && static_cast<uint8_t>(Text[At + 2]) <= 0x9F) return true;
+  return false;
+}
+
+TEST(TerminalScreenTest, DoubleSizeLettersShowAsTheirTextInBold) {
+  UseTestHost();
+  ClearWindow(2, 0, 0, 79, 29);
+  DrawBox(14, 1, 65, 4);
+  DrawTitle();
+  TerminalScreen Screen(ColourDepth::Direct);
+  Screen.SetSize(80, 30);
+  std::string First = Shown(Screen);
+  std::vector<std::string> Rows = ShownRows(First);
+  const std::string Margin(14, ' '), Frame = "\xE2\x95\x91";
+  EXPECT_EQ(Rows[2], Margin + Frame + "             MERIDOX WORKBENCH V 8.1              " + Frame + Margin)
+      << "centred in columns 17-62 of the upper row, the box's frame beside it";
+  EXPECT_EQ(Rows[3], Margin + Frame + std::string(50, ' ') + Frame + Margin);
+  EXPECT_FALSE(HasBlockCharacters(First));
+  size_t Text = First.find("MERIDOX WORKBENCH");
+  ASSERT_NE(Text, std::string::npos);
+  std::string Selection = First.substr(First.rfind("\x1b[", Text));
+  EXPECT_EQ(Selection.substr(0, Selection.find('m') + 1), "\x1b[1m") << "bold, in the colours of the spaces before";
+
+  DrawTitle();
+  EXPECT_EQ(Shown(Screen), "") << "drawn again the same: nothing to write";
+
+  // One pixel more in the 'M' (columns 17-18): no longer a doubled glyph, it
+  // falls back to block characters, and the text that is left stays centred
+  // over its own cells.
+  DisplayStore(static_cast<uint16_t>((2 * 16 + 1) * BytesPerLine + 17), 0x40);
+  Rows = ShownRows(Shown(Screen));
+  EXPECT_TRUE(HasBlockCharacters(Rows[2] + Rows[3]));
+  EXPECT_EQ(Rows[2].find("MERIDOX"), std::string::npos);
+  EXPECT_NE(Rows[2].find("ERIDOX WORKBENCH V 8.1"), std::string::npos) << Rows[2];
+
+  // The title cleared away: blanks where its text was.
+  ClearWindow(0, 15, 2, 64, 3);
+  Rows = ShownRows(Shown(Screen));
+  EXPECT_EQ(Rows[2].find_first_not_of(' '), std::string::npos) << Rows[2];
+}
+
+// The key wait's underline cursor, as it draws it over the cell.
+void DrawUnderlineCursor(int Column, int Row) {
+  StoreLine(Column, Row, 13, 0xFF);
+  StoreLine(Column, Row, 14, 0xFF);
+}
+
+// Where the terminal can shape its cursor, the program's blinking cursor is
+// the terminal's: placed and shaped once, and then its blinks write
+// nothing; other changes come back to it with DECRC.
+TEST(TerminalScreenTest, TheProgramsCursorIsTheTerminalsOwn) {
+  UseTestHost();
+  ClearWindow(0, 0, 0, 79, 29);
+  DrawGlyphs(44, 21, MakeText<2>("15"));
+  TerminalScreen Screen(ColourDepth::Direct);
+  Screen.UseTerminalCursor(true);
+  Screen.SetSize(80, 30);
+  Shown(Screen);
+
+  DrawUnderlineCursor(44, 21);
+  EXPECT_EQ(Shown(Screen),
+            "\x1b[3 q\x1b[22;45H\x1b"
+            "7\x1b[?25h")
+      << "a blinking underline on the cell, its glyph left as it is";
+  DrawGlyphs(44, 21, MakeText<1>("1"));
+  EXPECT_EQ(Shown(Screen), "") << "the cursor blinks off: nothing to write";
+  DrawUnderlineCursor(44, 21);
+  EXPECT_EQ(Shown(Screen), "") << "and on again";
+
+  DrawGlyphs(78, 29, MakeText<1>("7"));  // the clock's last digit
+  EXPECT_EQ(Shown(Screen),
+            "\x1b[30;79H7\x1b"
+            "8")
+      << "back to the cursor in two bytes";
+  EXPECT_FALSE(Screen.WroteMuch());
+
+  // Insert mode: a white block on the next cell; the cell under it is shown
+  // as it was.
+  DrawGlyphs(44, 21, MakeText<1>("1"));
+  DrawGlyphs(45, 21, MakeText<1>("█"));
+  EXPECT_EQ(Shown(Screen),
+            "\x1b[1 q\x1b[22;46H\x1b"
+            "7");
+  DrawGlyphs(45, 21, MakeText<1>("5"));
+  EXPECT_EQ(Shown(Screen), "");
+
+  // The cell shows something else: the cursor has gone.
+  DrawGlyphs(45, 21, MakeText<1>(" "));
+  EXPECT_EQ(Shown(Screen), "\x1b[22;46H \x1b[?25l");
+
+  // A terminal that cannot shape its cursor is shown the cursor as drawn.
+  TerminalScreen Plain(ColourDepth::Direct);
+  Plain.SetSize(80, 30);
+  Shown(Plain);
+  DrawUnderlineCursor(44, 21);
+  EXPECT_EQ(Shown(Plain), "\x1b[22;45H\x1b[4m1");
 }
 
 TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
@@ -229,29 +356,33 @@ TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
   BiosSetBorder(0x01);
   TerminalScreen Screen(ColourDepth::Direct);
   Screen.SetSize(100, 41);
-  std::string Centred = Screen.Update(Display);
+  std::string Centred = Shown(Screen);
   EXPECT_EQ(Centred.rfind("\x1b[0;38;2;0;0;0;48;2;0;0;170m\x1b[2J", 0), 0u) << "margins in the border colour";
   EXPECT_NE(Centred.find("\x1b[6;11H"), std::string::npos) << "cell (0, 0) at row 6, column 11";
   EXPECT_EQ(Centred.find("\x1b[1;1H"), std::string::npos);
 
   Screen.SetSize(79, 30);
-  std::string Notice = Screen.Update(Display);
-  EXPECT_NE(Notice.find("at least 80 x 30 cells: please make the terminal larger."), std::string::npos) << Notice;
-  EXPECT_EQ(Screen.Update(Display), "") << "the notice is written once";
+  std::string Notice = Shown(Screen);
+  EXPECT_EQ(Notice,
+            "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at least 80 x 30 cells; this terminal has 79 x 30. Please make "
+            "it\x1b[2;1Hlarger.\x1b[3;1HAlt-X or Ctrl-C ends MERIDOX.");
+  EXPECT_TRUE(Screen.TooSmall(Display));
+  EXPECT_EQ(Shown(Screen), "") << "the notice is written once";
   Screen.SetSize(20, 29);
-  EXPECT_EQ(Screen.Update(Display),
-            "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at\x1b[2;1Hleast 80 x 30 cells:\x1b[3;1Hplease make "
-            "the\x1b[4;1Hterminal larger.")
+  EXPECT_EQ(Shown(Screen),
+            "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at\x1b[2;1Hleast 80 x 30 cells;\x1b[3;1Hthis terminal "
+            "has\x1b[4;1H20 x 29. Please make\x1b[5;1Hit larger.\x1b[6;1HAlt-X or Ctrl-C ends\x1b[7;1HMERIDOX.")
       << "wrapped to a narrow terminal";
   Screen.SetSize(80, 30);
-  std::string Again = Screen.Update(Display);
+  EXPECT_FALSE(Screen.TooSmall(Display));
+  std::string Again = Shown(Screen);
   EXPECT_EQ(Count(Again, "\x1b[2J"), 1) << "large enough again: everything is drawn";
   EXPECT_EQ(Count(Again, " "), 80 * 30);
 
   // Text mode has 25 rows, which fit where 30 do not.
   BiosSetMode(0x03);
   Screen.SetSize(80, 25);
-  EXPECT_EQ(Screen.Update(Display).find("at least"), std::string::npos);
+  EXPECT_EQ(Shown(Screen).find("at least"), std::string::npos);
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ std::string Shell(const std::string& Command) {
   return Output;
 }
 
+std::string ReadFile(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::stringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
 bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 void Pause(int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
@@ -110,11 +117,23 @@ std::string MeridoxCommand(const std::string& Arguments) {
   return Quote(MERIDOX_EXE) + " --terminal --colours 24 " + Arguments;
 }
 
+// The script host's screen text with the main screen's title as the
+// terminal writes it: its text centred on the upper of its two rows (columns
+// 17-62), where the script host names none of the quarters' cells.
+std::vector<std::string> WithTitleText(std::vector<std::string> Script) {
+  if (Script.size() < 4 || Cells(Script[2], 17, 18) != "\uFFFD\uFFFD") return Script;
+  Script[2] = Cells(Script[2], 0, 16) + std::string(11, ' ') + "MERIDOX WORKBENCH V 8.1" + std::string(12, ' ') +
+              Cells(Script[2], 63, 79);
+  Script[3] = Cells(Script[3], 0, 16) + std::string(46, ' ') + Cells(Script[3], 63, 79);
+  return Script;
+}
+
 // Where the pane's text differs from the script host's, ignoring the cells
-// the script host cannot name (the title's quarters, a cursor over a glyph)
-// and the clock, which runs on real time here. Empty when they agree.
-std::string Difference(const std::vector<std::string>& Pane, const std::vector<std::string>& Script) {
-  if (Pane.size() < Script.size()) return "the pane has " + std::to_string(Pane.size()) + " lines";
+// the script host cannot name (a cursor over a glyph) and the clock, which
+// runs on real time here. Empty when they agree.
+std::string Difference(const std::vector<std::string>& Pane, const std::vector<std::string>& ScriptText) {
+  if (Pane.size() < ScriptText.size()) return "the pane has " + std::to_string(Pane.size()) + " lines";
+  std::vector<std::string> Script = WithTitleText(ScriptText);
   for (size_t Row = 0; Row < Script.size(); ++Row)
     for (int Column = 0; Column < 80; ++Column) {
       std::string Expected = Cells(Script[Row], Column, Column);
@@ -282,8 +301,13 @@ TEST(TerminalTmuxTest, TheTerminalIsGivenBackAfterEveryKindOfEnd) {
     SCOPED_TRACE(Case.Name);
     TemporaryDirectory Scratch;
     std::string Before = Scratch.Path + "/before", After = Scratch.Path + "/after";
-    TmuxPane Pane("stty -g > " + Quote(Before) + "; " + MeridoxCommand(Case.Arguments) +
-                  " 2>/dev/null; echo \"ended $?\"; stty -g > " + Quote(After) + "; sleep 600");
+    std::string Gate = Scratch.Path + "/gate", Output = Scratch.Path + "/output";
+    // The program starts once all it writes is being captured.
+    TmuxPane Pane("until [ -e " + Quote(Gate) + " ]; do sleep 0.02; done; stty -g > " + Quote(Before) + "; " +
+                  MeridoxCommand(Case.Arguments) + " 2>/dev/null; echo \"ended $?\"; stty -g > " + Quote(After) +
+                  "; sleep 600");
+    Pane.Tmux("pipe-pane -o -t t " + Quote("cat >> " + Quote(Output)));
+    std::ofstream(Gate).put('\n');
     ASSERT_TRUE(WaitFor([&] { return Pane.Shows(Case.Ready); })) << Pane.Tmux("capture-pane -p -t t");
     EXPECT_EQ(Pane.Modes(), "1 0 1 1 0") << "alternate screen, cursor hidden, keypad-transmit on, no wrap";
     Case.End(Pane, Pane.ProgramPid());
@@ -301,6 +325,17 @@ TEST(TerminalTmuxTest, TheTerminalIsGivenBackAfterEveryKindOfEnd) {
     std::getline(BeforeFile, BeforeModes);
     std::getline(AfterFile, AfterModes);
     EXPECT_EQ(AfterModes, BeforeModes) << "stty -g before and after";
+    // Meta and Alt sending ESC asked for on entry, the previous settings
+    // saved before and restored after the last request.
+    std::string Written = ReadFile(Output);
+    size_t Saved = Written.find("\x1b[?1036;1039s"), Meta = Written.find("\x1b[?1036h"),
+           Alt = Written.find("\x1b[?1039h"), Restored = Written.rfind("\x1b[?1036;1039r");
+    ASSERT_NE(Saved, std::string::npos);
+    ASSERT_NE(Meta, std::string::npos);
+    ASSERT_NE(Alt, std::string::npos);
+    ASSERT_NE(Restored, std::string::npos);
+    EXPECT_LT(Saved, std::min(Meta, Alt));
+    EXPECT_GT(Restored, std::max(Written.rfind("\x1b[?1036h"), Written.rfind("\x1b[?1039h")));
   }
 }
 
@@ -435,6 +470,98 @@ TEST(TerminalTmuxTest, ASmallTerminalShowsANoticeAndALargeOneTheGridCentred) {
     for (size_t Row = 5; Row < 35 && Row < Text.size(); ++Row) Grid.push_back(Cells(Text[Row], 10, 89));
     return Difference(Grid, Script).empty();
   })) << Pane.Tmux("capture-pane -p -t t");
+}
+
+TEST(TerminalTmuxTest, UnderTheNoticeKeysGoNowhereButAltXAndCtrlCEndTheProgram) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  std::vector<std::string> Menu = ScreenAfter("");
+  for (const char* Ending : {"M-x", "C-c"}) {
+    SCOPED_TRACE(Ending);
+    TmuxPane Pane(MeridoxCommand("") + "; echo \"ended $?\"; sleep 600");
+    Pane.Tmux("set-option -g window-size manual");
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); }));
+    Pane.Tmux("resize-window -t t -x 80 -y 24");
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Alt-X or Ctrl-C ends MERIDOX."); }))
+        << Pane.Tmux("capture-pane -p -t t");
+    EXPECT_TRUE(Pane.Shows("this terminal has 80 x 24")) << Pane.Tmux("capture-pane -p -t t");
+    // Keys that would open a calculator, the help, change a colour.
+    for (const char* Key : {"3", "F1", "F9", "Down", "Enter", "Escape", "M-c"}) Pane.Key(Key);
+    Pane.Tmux("resize-window -t t -x 80 -y 30");
+    std::string Problem;
+    EXPECT_TRUE(WaitFor([&] { return (Problem = Difference(Pane.Text(), Menu)).empty(); }, 5))
+        << "the main menu as it was: " << Problem;
+    Pane.Tmux("resize-window -t t -x 80 -y 25");
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Alt-X or Ctrl-C"); })) << Pane.Tmux("capture-pane -p -t t");
+    Pane.Key(Ending);
+    EXPECT_TRUE(WaitFor([&] { return Pane.Shows("ended 0"); })) << Pane.Tmux("capture-pane -p -t t");
+  }
+}
+
+// The calculator window's blinking cursor is the pane's own cursor, on the
+// cell being edited, over the digit there; it goes with the window.
+TEST(TerminalTmuxTest, TheEditorsCursorIsTheTerminalsCursor) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane Pane(MeridoxCommand("") + "; sleep 600");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); }));
+  EXPECT_EQ(Pane.Format("#{cursor_flag}"), "0") << "no cursor in the main menu";
+  struct Step {
+    const char* Key;
+    std::string Cursor;  // x y visible
+    std::string Row21;   // columns 43-50
+  };
+  const Step Steps[] = {
+      {"3", "44 21 1", " 1.000 W"},
+      {"IC", "44 21 1", " 1.000 W"},  // insert mode: a block, in the same place
+      {"5", "45 21 1", " 51.000 "},
+      {"Escape", "", ""},
+  };
+  for (const Step& Each : Steps) {
+    SCOPED_TRACE(Each.Key);
+    Pane.Key(Each.Key);
+    if (Each.Cursor.empty()) {
+      EXPECT_TRUE(WaitFor([&] { return Pane.Format("#{cursor_flag}") == "0"; }, 3)) << "hidden with the window gone";
+      continue;
+    }
+    // Several blinks of the program's cursor: the cell never shows it.
+    for (int Look = 0; Look < 6; ++Look) {
+      EXPECT_TRUE(WaitFor([&] { return Pane.Format("#{cursor_x} #{cursor_y} #{cursor_flag}") == Each.Cursor; }, 3))
+          << Pane.Format("#{cursor_x} #{cursor_y} #{cursor_flag}");
+      std::vector<std::string> Text = Pane.Text();
+      ASSERT_GT(Text.size(), 21u);
+      EXPECT_EQ(Cells(Text[21], 43, 50), Each.Row21);
+      Pause(60);
+    }
+  }
+}
+
+TEST(TerminalTmuxTest, TheTitleShowsAsItsTextInBold) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane Pane(MeridoxCommand("") + "; sleep 600");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); }));
+  std::vector<std::string> Text = Pane.Text();
+  ASSERT_GE(Text.size(), 4u);
+  EXPECT_EQ(Cells(Text[2], 14, 65), "║             MERIDOX WORKBENCH V 8.1              ║");
+  EXPECT_EQ(Cells(Text[3], 14, 65), "║" + std::string(50, ' ') + "║");
+  std::vector<std::string> Coloured = SplitLines(Pane.Coloured());
+  ASSERT_GE(Coloured.size(), 3u);
+  EXPECT_NE(Coloured[2].find("\x1b[1mMERIDOX WORKBENCH V 8.1"), std::string::npos) << Coloured[2];
+}
+
+// A stale DISPLAY (no X server answers there): plain meridox goes on in the
+// terminal and says so in one line.
+TEST(TerminalTmuxTest, AnUnreachableDisplayFallsBackToTheTerminal) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TemporaryDirectory Scratch;
+  std::string Errors = Scratch.Path + "/errors";
+  TmuxPane Pane("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711 " + Quote(MERIDOX_EXE) + " 2> " +
+                Quote(Errors) + "; echo \"ended $?\"; sleep 600");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); })) << Pane.Tmux("capture-pane -p -t t");
+  Pane.Key("M-x");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("ended 0"); })) << Pane.Tmux("capture-pane -p -t t");
+  std::vector<std::string> Lines = SplitLines(ReadFile(Errors));
+  ASSERT_EQ(Lines.size(), 1u) << ReadFile(Errors);
+  EXPECT_EQ(Lines[0].rfind("meridox: cannot reach the display :4711", 0), 0u) << Lines[0];
+  EXPECT_NE(Lines[0].find("; running in this terminal instead"), std::string::npos) << Lines[0];
 }
 
 TEST(TerminalTmuxTest, CopyKeysReachTheClipboardOnlyWhereTheTerminalTakesOsc52) {

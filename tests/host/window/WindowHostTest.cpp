@@ -394,6 +394,120 @@ TEST_F(WindowHostTest, EndsFromOutsideThroughTheExitHandler) {
   }
 }
 
+// The window's size as xprobe reports it: "WIDTH HEIGHT".
+std::string SizeText(int Width, int Height) { return std::to_string(Width) + " " + std::to_string(Height) + "\n"; }
+
+// Alt-Enter, with no window manager on this display, makes the window cover
+// the display and back; every size the window takes, by Alt-Enter or
+// dragged, shows the whole picture centred, with no part of an older frame.
+TEST_F(WindowHostTest, EverySizeShowsTheWholePictureCentred) {
+  StartWindow({"--scale", "1"});
+  ASSERT_EQ(WaitForPicture("", {}), "");
+  struct Step {
+    const char* Name;
+    std::vector<std::string> Keys, Resize;
+    std::string Size;
+  };
+  const Step Steps[] = {
+      {"Alt-Enter: full screen", {"alt+Return"}, {}, SizeText(1600, 1200)},
+      {"Alt-Enter again: the window as it was", {"alt+Return"}, {}, SizeText(640, 480)},
+      {"dragged larger", {}, {"1000", "700"}, SizeText(1000, 700)},
+      {"full screen from there", {"alt+Return"}, {}, SizeText(1600, 1200)},
+      {"and back", {"alt+Return"}, {}, SizeText(1000, 700)},
+  };
+  for (const Step& Each : Steps) {
+    SCOPED_TRACE(Each.Name);
+    if (!Each.Keys.empty()) Type(Each.Keys);
+    if (!Each.Resize.empty()) Probe({"resize", Title, Each.Resize[0], Each.Resize[1]});
+    std::string Size;
+    for (int Tries = 0; Tries < 100 && (Size = Probe({"wait", Title})) != Each.Size; ++Tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Size, Each.Size);
+    EXPECT_EQ(WaitForPicture("", {}), "");
+  }
+  EXPECT_EQ(ReadFile(ErrPath()), "");
+}
+
+// The window asks for no less than the picture's 640 x 480 pixels, and made
+// smaller all the same (nothing here keeps a window to its minimum), it
+// grows back to it.
+TEST_F(WindowHostTest, TheWindowIsNeverSmallerThanThePicture) {
+  StartWindow({"--scale", "1"});
+  EXPECT_EQ(Probe({"minimum", Title}), SizeText(640, 480));
+  Probe({"resize", Title, "300", "200"});
+  std::string Size;
+  for (int Tries = 0; Tries < 100 && (Size = Probe({"wait", Title})) != SizeText(640, 480); ++Tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Size, SizeText(640, 480));
+  EXPECT_EQ(WaitForPicture("", {}), "");
+}
+
+// --scale larger than the display (1600 x 1200 here) comes down to the
+// largest whole scale that fits, with one line on standard error.
+TEST_F(WindowHostTest, AScaleTooLargeForTheDisplayIsReduced) {
+  struct Case {
+    const char* Scale;
+    std::string Size;
+    int ErrorLines;
+  };
+  const Case Cases[] = {{"2", SizeText(1280, 960), 0}, {"3", SizeText(1280, 960), 1}, {"16", SizeText(1280, 960), 1}};
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Scale);
+    StartWindow({"--scale", Each.Scale});
+    EXPECT_EQ(Probe({"wait", Title}), Each.Size);
+    std::vector<std::string> Errors = SplitLines(ReadFile(ErrPath()));
+    ASSERT_EQ(Errors.size(), static_cast<size_t>(Each.ErrorLines)) << ReadFile(ErrPath());
+    if (Each.ErrorLines) {
+      EXPECT_NE(Errors[0].find("--scale " + std::string(Each.Scale)), std::string::npos) << Errors[0];
+      EXPECT_NE(Errors[0].find("using --scale 2"), std::string::npos) << Errors[0];
+    }
+    kill(Program.Pid, SIGTERM);
+    EXPECT_TRUE(Program.Wait(20));
+  }
+}
+
+// meridox --terminal in an xterm, which sends Alt-X as the character "ø"
+// unless asked to send ESC x: Alt-X ends the program, and the xterm's own
+// setting for Meta (mode 1036, as its DECRQM report gives it) is after the
+// program what it was before, whether the user had it off (as it comes) or on.
+using XtermTest = WindowHostTest;
+TEST_F(XtermTest, AltXEndsTheProgramAndTheMetaSettingComesBack) {
+  if (!OnPath("xterm")) GTEST_SKIP() << "xterm is not installed";
+  struct Case {
+    const char* Setting;  // metaSendsEscape
+    const char* Report;   // DECRQM's answer for mode 1036
+  };
+  const Case Cases[] = {{"false", "\x1b[?1036;2$y"}, {"true", "\x1b[?1036;1$y"}};
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Setting);
+    std::string Script = Scratch.Path + "/run.sh";
+    for (const char* Old : {"/status", "/before", "/after"}) std::remove((Scratch.Path + Old).c_str());
+    std::ofstream(Script) << "Mode() { stty raw -echo; printf '\\033[?1036$p'; timeout --foreground 5 dd bs=1 "
+                             "count=11 of=\"$1\" 2>/dev/null; stty sane; }\n"
+                             "cd '"
+                          << Scratch.Path << "'\nMode before\n'" << MERIDOX_EXE
+                          << "' --terminal 2>errors\necho $? > status\nMode after\n";
+    Child Terminal;
+    ASSERT_TRUE(Terminal.Start({"xterm", "-T", "MERIDOX XTERM", "-geometry", "80x30", "-xrm",
+                                std::string("XTerm*metaSendsEscape: ") + Each.Setting, "-e", "sh", Script},
+                               Environment, Scratch.Path + "/xterm.out", Scratch.Path + "/xterm.err"));
+    Probe({"wait", "MERIDOX XTERM", "30"});
+    // Alt-X again until the program has started and takes it.
+    std::string Status;
+    for (int Tries = 0; Tries < 30 && (Status = ReadFile(Scratch.Path + "/status")).empty(); ++Tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      if (ReadFile(Scratch.Path + "/status").empty()) Probe({"keys", "MERIDOX XTERM", "alt+x"});
+    }
+    EXPECT_EQ(Status, "0\n") << ReadFile(Scratch.Path + "/errors");
+    EXPECT_TRUE(Terminal.Wait(20));
+    EXPECT_EQ(ReadFile(Scratch.Path + "/before"), Each.Report);
+    EXPECT_EQ(ReadFile(Scratch.Path + "/after"), Each.Report);
+  }
+}
+
+// Without a display, or with DISPLAY naming one that does not answer,
+// --window says so in one line and ends with status 2 (plain meridox on a
+// terminal goes on in the terminal instead, which the terminal tests show).
 // The window carries the icon that is installed for the desktop entry.
 TEST_F(WindowHostTest, ShowsTheInstalledIcon) {
   StartWindow({"--scale", "1"});
@@ -455,14 +569,25 @@ TEST_F(WindowHostTest, CopyKeysFillTheDesktopClipboard) {
 
 // Without a display, --window says so and ends with status 2.
 TEST(WindowHostNoDisplay, SaysSoAndEnds) {
-  TemporaryDirectory Scratch;
-  Child Program;
-  ASSERT_TRUE(Program.Start({MERIDOX_EXE, "--window"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
-                            Scratch.Path + "/out", Scratch.Path + "/err"));
-  ASSERT_TRUE(Program.Wait(30));
-  EXPECT_EQ(Program.Status, 2);
-  EXPECT_NE(ReadFile(Scratch.Path + "/err").find("meridox: no display for the window"), std::string::npos)
-      << ReadFile(Scratch.Path + "/err");
+  struct Case {
+    const char* Display;
+    std::string Said;
+  };
+  const Case Cases[] = {{"DISPLAY=", "meridox: no display for the window"},
+                        {"DISPLAY=:4711", "meridox: cannot reach the display :4711"}};
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Display);
+    TemporaryDirectory Scratch;
+    Child Program;
+    ASSERT_TRUE(Program.Start({MERIDOX_EXE, "--window"}, {Each.Display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+                              Scratch.Path + "/out", Scratch.Path + "/err"));
+    ASSERT_TRUE(Program.Wait(30));
+    EXPECT_EQ(Program.Status, 2);
+    std::vector<std::string> Errors = SplitLines(ReadFile(Scratch.Path + "/err"));
+    ASSERT_EQ(Errors.size(), 1u) << ReadFile(Scratch.Path + "/err");
+    EXPECT_EQ(Errors[0].rfind(Each.Said, 0), 0u) << Errors[0];
+    EXPECT_NE(Errors[0].find("; use --terminal or --keys"), std::string::npos) << Errors[0];
+  }
 }
 
 }  // namespace

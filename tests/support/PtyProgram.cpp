@@ -1,0 +1,97 @@
+#include "support/PtyProgram.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point Until) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Until - Clock::now()).count());
+}
+
+}  // namespace
+
+PtyProgram::PtyProgram(const std::vector<std::string>& Arguments) {
+  winsize Size = {};
+  Size.ws_col = 80;
+  Size.ws_row = 30;
+  Pid = forkpty(&Master, nullptr, nullptr, &Size);
+  if (Pid == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("COLORTERM");
+    std::vector<std::string> Words = {MERIDOX_EXE, "--terminal", "--colours", "24"};
+    Words.insert(Words.end(), Arguments.begin(), Arguments.end());
+    std::vector<char*> Argv;
+    for (std::string& Word : Words) Argv.push_back(Word.data());
+    Argv.push_back(nullptr);
+    execv(Argv[0], Argv.data());
+    _exit(127);
+  }
+}
+
+PtyProgram::~PtyProgram() {
+  if (Pid > 0) {
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+  }
+  if (Master >= 0) close(Master);
+}
+
+std::string PtyProgram::Read(int Ms) {
+  std::string Got;
+  Clock::time_point Until = Clock::now() + std::chrono::milliseconds(Ms);
+  for (int Left; (Left = MillisecondsLeft(Until)) > 0;) {
+    pollfd Watch = {Master, POLLIN, 0};
+    if (poll(&Watch, 1, Left) <= 0) continue;
+    char Buffer[65536];
+    ssize_t Count = read(Master, Buffer, sizeof Buffer);
+    if (Count <= 0) break;
+    Got.append(Buffer, static_cast<size_t>(Count));
+  }
+  return Got;
+}
+
+std::string PtyProgram::ReadUntil(const std::string& Text, double Seconds) {
+  std::string Got;
+  Clock::time_point Until = Clock::now() + std::chrono::milliseconds(static_cast<int>(Seconds * 1000));
+  while (Got.find(Text) == std::string::npos && Clock::now() < Until) Got += Read(50);
+  return Got;
+}
+
+void PtyProgram::DrainQuiet(int Ms) {
+  char Buffer[65536];
+  pollfd Watch = {Master, POLLIN, 0};
+  while (poll(&Watch, 1, Ms) > 0 && read(Master, Buffer, sizeof Buffer) > 0) {
+  }
+}
+
+void PtyProgram::Type(const std::string& Bytes) {
+  if (write(Master, Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size())) ADD_FAILURE() << "write";
+}
+
+double PtyProgram::TimeToFrame(const std::string& Bytes, size_t MinimumBytes) {
+  std::string Frame;
+  auto Start = Clock::now();
+  if (write(Master, Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size())) return -1;
+  const std::string End = "\x1b[?2026l";
+  for (;;) {
+    int Left = MillisecondsLeft(Start + std::chrono::seconds(1));
+    pollfd Watch = {Master, POLLIN, 0};
+    if (Left <= 0 || poll(&Watch, 1, Left) <= 0) return -1;
+    char Buffer[65536];
+    ssize_t Got = read(Master, Buffer, sizeof Buffer);
+    if (Got <= 0) return -1;
+    Frame.append(Buffer, static_cast<size_t>(Got));
+    for (size_t At; (At = Frame.find(End)) != std::string::npos; Frame.erase(0, At + End.size()))
+      if (At >= MinimumBytes) return std::chrono::duration<double, std::milli>(Clock::now() - Start).count();
+  }
+}

@@ -86,6 +86,12 @@ int KeyboardCount();
 // that waits for a key is given one. Never from a signal handler.
 void PlatformRequestEnd();
 
+// A run-time error of the arithmetic asked for by a test (the script host's
+// <Fault-N>): once the host call returns, the platform makes a real operation
+// that faults with Code (200 a division by zero, 205 an overflow, 207 an
+// invalid operation), and the program ends as a fault in a formula ends it.
+void PlatformRequestFault(int Code);
+
 // Whether the speaker sounds, and at what frequency (1,193,182 / divisor).
 bool SpeakerSounding();
 double SpeakerFrequencyHz();

@@ -10,7 +10,6 @@
 #include "host/common/Excerpt.h"
 #include "host/common/ScreenCells.h"
 #include "host/script/Png.h"
-#include "platform/Extended.h"
 #include "platform/Host.h"
 
 namespace {
@@ -64,7 +63,7 @@ void ScriptHost::PollInput() {
         return;
       case ScriptEvent::Fault:
         ++Next;
-        RaiseFault(Event.FaultCode);
+        PlatformRequestFault(Event.FaultCode);
         return;
       case ScriptEvent::Press:
         KeyboardPush(Event.Key);
@@ -79,14 +78,6 @@ void ScriptHost::WaitForInput(HostMicroseconds Deadline) {
   // A blocking read sleeps through the pause; a tick read never waits here,
   // since the count moves at every look.
   if (Deadline == NoDeadline && Waiting && TickCount < WaitUntil) TickCount = WaitUntil;
-}
-
-void ScriptHost::RaiseFault(int Code) {
-  // A real fault of the program's arithmetic, which stops the program as a
-  // fault in a formula would.
-  Extended Zero = 0, One = 1;
-  Extended Result = Code == 200 ? One / Zero : Code == 205 ? LargestExtended() * 2 : Zero / Zero;
-  (void)Result;
 }
 
 HostMicroseconds ScriptHost::Now() {

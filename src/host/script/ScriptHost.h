@@ -43,7 +43,6 @@ class ScriptHost : public Host {
   // Writes every requested dump of State; false when one cannot be written.
   bool WriteDumps(const DisplayState& State);
   [[noreturn]] void EndWithDumps();
-  void RaiseFault(int Code);
 
   std::vector<ScriptEvent> Events;
   size_t Next = 0;

@@ -20,7 +20,17 @@ constexpr uint8_t ScanF1 = 0x3B, ScanF9 = 0x43, ScanF10 = 0x44, ScanF11 = 0x85, 
 constexpr uint8_t ScanAltX = 0x2D;  // X, which with Alt gives character 00h
 constexpr uint8_t ScanHome = 0x47, ScanUp = 0x48, ScanPgUp = 0x49, ScanLeft = 0x4B, ScanRight = 0x4D;
 constexpr uint8_t ScanEnd = 0x4F, ScanDown = 0x50, ScanPgDn = 0x51, ScanIns = 0x52, ScanDel = 0x53;
+constexpr uint8_t ScanCtrlInsert = 0x92;  // Ctrl-Insert, the grey key or the keypad's 0
+// The other function keys, for the key tables.
+constexpr uint8_t ScanF2 = 0x3C, ScanF3 = 0x3D, ScanF4 = 0x3E, ScanF5 = 0x3F, ScanF6 = 0x40, ScanF7 = 0x41,
+                  ScanF8 = 0x42;
+
+// The keystroke of a key of the separate grey block (character E0h, which
+// tells it from the keypad), and of a key that gives character 00h (the
+// function keys, the keypad with Num Lock off).
+constexpr uint16_t GreyKeystroke(uint8_t Scan) { return static_cast<uint16_t>(Scan << 8 | 0xE0); }
+constexpr uint16_t ScanKeystroke(uint8_t Scan) { return static_cast<uint16_t>(Scan << 8); }
 
 // Keystrokes of the keys whose words several parts name.
 constexpr uint16_t KeystrokeEscape = 0x011B, KeystrokeBackspace = 0x0E08, KeystrokeTab = 0x0F09;
-constexpr uint16_t KeystrokeEnter = 0x1C0D, KeystrokeSpace = 0x3920;
+constexpr uint16_t KeystrokeEnter = 0x1C0D, KeystrokeSpace = 0x3920, KeystrokeCtrlC = 0x2E03;

@@ -5,13 +5,13 @@
 #include "engine/Catalogue.h"
 #include "engine/Formulas.h"
 #include "engine/NumberDisplay.h"
+#include "platform/BiosKeys.h"
 #include "platform/Clipboard.h"
 #include "window/CalculatorWindow.h"
 
 namespace {
 
-constexpr uint8_t CtrlC = 0x03;           // Ctrl-C: character 03h, scan code 2Eh
-constexpr uint8_t ScanCtrlInsert = 0x92;  // Ctrl-Insert, the grey key or the keypad's 0
+constexpr uint8_t CtrlC = 0x03;  // Ctrl-C: character 03h, scan code 2Eh
 
 constexpr int LabelWidth = 18;  // the longest label, a result line's; the values line up after it
 constexpr uint8_t ResultRow = 24, FirstValueColumn = 43;

@@ -15,27 +15,10 @@
 #include "engine/Formulas.h"
 #include "engine/NumberDisplay.h"
 #include "support/TestHost.h"
+#include "support/Utf8Text.h"
 
 // Code page 437 text as UTF-8 (µ, Ω and ° as themselves), for readable expectations.
-inline std::string Utf8(const uint8_t* Chars, int Length) {
-  std::string Result;
-  for (int i = 0; i < Length; ++i) {
-    switch (Chars[i]) {
-      case 0xE6:
-        Result += "µ";
-        break;
-      case 0xEA:
-        Result += "Ω";
-        break;
-      case 0xF8:
-        Result += "°";
-        break;
-      default:
-        Result += static_cast<char>(Chars[i]);
-    }
-  }
-  return Result;
-}
+inline std::string Utf8(const uint8_t* Chars, int Length) { return Cp437Utf8(Chars, Length); }
 template <int Capacity>
 std::string Utf8(const ShortString<Capacity>& Text) {
   return Utf8(Text.Chars, Text.Length);
@@ -79,17 +62,9 @@ class EngineTest : public ::testing::Test {
   // CurrentRow as the line editor leaves it, and marks the edit pending.
   void Type(const std::string& Text) {
     ClearWindow(0, 43, CurrentRow, 66, CurrentRow);
-    uint8_t Chars[26];
-    int Length = 0;
-    for (size_t i = 0; i < Text.size() && Length < 24; ++i) {
-      unsigned char C = static_cast<unsigned char>(Text[i]);
-      if (C == 0xC2 && i + 1 < Text.size() && static_cast<unsigned char>(Text[i + 1]) == 0xB5) {
-        Chars[Length++] = 0xE6;  // µ
-        ++i;
-      } else {
-        Chars[Length++] = C;
-      }
-    }
+    std::string Codes = Cp437Codes(Text).substr(0, 24);
+    const uint8_t* Chars = reinterpret_cast<const uint8_t*>(Codes.data());
+    int Length = static_cast<int>(Codes.size());
     DrawGlyphs(43, CurrentRow, TextSpan(Chars, Length));
     EntryChanged = true;
   }
@@ -118,11 +93,7 @@ class EngineTest : public ::testing::Test {
 
   // The value text on the result line, row 24 from column 43, as many cells
   // as Like (UTF-8) has characters.
-  std::string ResultShown(const std::string& Like) {
-    int Cells = 0;
-    for (unsigned char C : Like) Cells += (C & 0xC0) != 0x80;
-    return Shown(24, 43, Cells);
-  }
+  std::string ResultShown(const std::string& Like) { return Shown(24, 43, static_cast<int>(Utf8Characters(Like))); }
 
   std::string Limits(int Field) { return Utf8(LimitsText[CalculatorId][Field]); }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/RunMeridox.h"
+#include "support/Utf8Text.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ std::vector<Shown> WindowAfter(const std::string& Keys) {
 std::string BlockOf(const std::vector<Shown>& Rows) {
   std::string Block;
   for (const Shown& Row : Rows) {
-    size_t Cells = 0;
-    for (unsigned char Character : Row.Label) Cells += (Character & 0xC0) != 0x80;
+    size_t Cells = Utf8Characters(Row.Label);
     Block += Row.Label + std::string(18 - Cells, ' ') + Row.Value + "\n";
   }
   return Block;
@@ -233,6 +233,15 @@ TEST(CalcTest, TsvHasAFieldALine) {
             "Impedance\t75.00\tΩ\t75\n"
             "Power ref to 1mW\t11.25\tdBm\t11.249387366082999\n"
             "Power ref to 1 W\t-18.75\tdBW\t\n");
+}
+
+// A setting that is no UTF-8 reads each byte as its ISO 8859-1 character:
+// B5h is µ.
+TEST(CalcTest, AByteThatIsNoUtf8StandsForItsLatin1Character) {
+  RunResult Latin1 = Calc({"3", "5\xB5W"}), Utf8 = Calc({"3", "5µW"});
+  EXPECT_EQ(Latin1.Status, 0) << Latin1.Errors;
+  EXPECT_EQ(Latin1.Output, Utf8.Output);
+  EXPECT_NE(Utf8.Output.find("5.000 µW"), std::string::npos) << Utf8.Output;
 }
 
 // A rejected setting prints nothing on standard output and a message that

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/Utf8.h"
+
 extern char** environ;
 
 namespace {
@@ -120,8 +122,9 @@ std::string Cells(const std::string& Line, int From, int To) {
   std::string Result;
   int Cell = 0;
   for (size_t At = 0; At < Line.size() && Cell <= To;) {
-    unsigned char Lead = static_cast<unsigned char>(Line[At]);
-    size_t Length = Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
+    int32_t Character;
+    size_t Length = Utf8Decode(Line.data(), Line.size(), At, &Character);
+    if (Length == 0) Length = Line.size() - At;  // cut short at the end
     if (Cell >= From) Result += Line.substr(At, Length);
     At += Length;
     ++Cell;

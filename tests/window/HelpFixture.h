@@ -27,7 +27,7 @@ inline std::vector<std::string> BuiltHelpLines() {
 inline std::string ShownHelpLine(const std::string& Line, bool FromPrivateFont) {
   std::string Shown;
   for (unsigned char Code : Line)
-    Shown += Code == '#' && FromPrivateFont ? Utf8Of(0x266B) : Utf8Of(BiosFontUnicode[Code]);
+    Shown += Code == '#' && FromPrivateFont ? Utf8Encode(0x266B) : Utf8Encode(BiosFontUnicode[Code]);
   return Shown;
 }
 

@@ -8,14 +8,4 @@ std::string ClipboardUtf8(const uint8_t* Text, int Length) {
   return Out;
 }
 
-std::string ClipboardScreenText(const DisplayState& State) {
-  std::string Text;
-  for (int Row = 0; Row < ScreenRows(State); ++Row) {
-    for (int Column = 0; Column < TextColumns; ++Column) {
-      ScreenCell Cell = ReadScreenCell(State, Column, Row);
-      Text += Cell.Code < 0 ? std::string(" ") : CellUtf8(Cell);
-    }
-    Text += '\n';
-  }
-  return Text;
-}
+std::string ClipboardScreenText(const DisplayState& State) { return ScreenText(State, true); }

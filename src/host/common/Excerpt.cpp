@@ -3,27 +3,21 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/Host.h"
+
 namespace {
 
 // The length of the printable UTF-8 character at Text[At]: 1 to 4, or 0 for a
 // control character (C0, DEL, C1), a malformed or overlong sequence, or a
 // surrogate.
 size_t PrintableLength(const std::string& Text, size_t At) {
-  auto Byte = [&](size_t Index) { return Index < Text.size() ? static_cast<uint8_t>(Text[Index]) : 0; };
-  uint8_t Lead = Byte(At);
+  uint8_t Lead = static_cast<uint8_t>(Text[At]);
   if (Lead >= 0x20 && Lead < 0x7F) return 1;
-  size_t Length = Lead >= 0xC2 && Lead <= 0xDF   ? 2
-                  : Lead >= 0xE0 && Lead <= 0xEF ? 3
-                  : Lead >= 0xF0 && Lead <= 0xF4 ? 4
-                                                 : 0;
-  if (Length == 0) return 0;
-  uint32_t Code = Lead & (0x7F >> Length);
-  for (size_t i = 1; i < Length; ++i) {
-    if ((Byte(At + i) & 0xC0) != 0x80) return 0;
-    Code = Code << 6 | (Byte(At + i) & 0x3F);
-  }
-  static const uint32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (Code < Smallest[Length] || Code < 0xA0 || (Code >= 0xD800 && Code <= 0xDFFF) || Code > 0x10FFFF) return 0;
+  int32_t Code;
+  size_t Length = Utf8Decode(Text.data(), Text.size(), At, &Code);
+  static const int32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (Length < 2 || Code < Smallest[Length] || Code < 0xA0 || (Code >= 0xD800 && Code <= 0xDFFF) || Code > 0x10FFFF)
+    return 0;
   return Length;
 }
 

@@ -16,16 +16,14 @@ struct KeyPosition {
   char Plain, Shifted;
 };
 const KeyPosition UsLayout[] = {
-    {0x02, '1', '!'}, {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
-    {0x07, '6', '^'}, {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
-    {0x0C, '-', '_'}, {0x0D, '=', '+'}, {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
-    {0x13, 'r', 'R'}, {0x14, 't', 'T'}, {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
-    {0x18, 'o', 'O'}, {0x19, 'p', 'P'}, {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
-    {0x1F, 's', 'S'}, {0x20, 'd', 'D'}, {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
-    {0x24, 'j', 'J'}, {0x25, 'k', 'K'}, {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
-    {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
-    {0x2F, 'v', 'V'}, {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
-    {0x34, '.', '>'}, {0x35, '/', '?'}, {0x39, ' ', ' '},
+    {0x02, '1', '!'},  {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},  {0x07, '6', '^'},
+    {0x08, '7', '&'},  {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'}, {0x0C, '-', '_'},  {0x0D, '=', '+'},
+    {0x10, 'q', 'Q'},  {0x11, 'w', 'W'}, {0x12, 'e', 'E'}, {0x13, 'r', 'R'}, {0x14, 't', 'T'},  {0x15, 'y', 'Y'},
+    {0x16, 'u', 'U'},  {0x17, 'i', 'I'}, {0x18, 'o', 'O'}, {0x19, 'p', 'P'}, {0x1A, '[', '{'},  {0x1B, ']', '}'},
+    {0x1E, 'a', 'A'},  {0x1F, 's', 'S'}, {0x20, 'd', 'D'}, {0x21, 'f', 'F'}, {0x22, 'g', 'G'},  {0x23, 'h', 'H'},
+    {0x24, 'j', 'J'},  {0x25, 'k', 'K'}, {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'}, {0x29, '`', '~'},
+    {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'}, {0x2F, 'v', 'V'},  {0x30, 'b', 'B'},
+    {0x31, 'n', 'N'},  {0x32, 'm', 'M'}, {0x33, ',', '<'}, {0x34, '.', '>'}, {0x35, '/', '?'},  {0x39, ' ', ' '},
 };
 
 struct NamedKey {
@@ -33,18 +31,48 @@ struct NamedKey {
   uint16_t Key;
 };
 const NamedKey NamedKeys[] = {
-    {"enter", KeystrokeEnter}, {"esc", KeystrokeEscape}, {"tab", KeystrokeTab}, {"backspace", KeystrokeBackspace},
+    {"enter", KeystrokeEnter},
+    {"esc", KeystrokeEscape},
+    {"tab", KeystrokeTab},
+    {"backspace", KeystrokeBackspace},
     {"space", KeystrokeSpace},
     // The separate grey keys of the enhanced keyboard: character E0h.
-    {"ins", 0x52E0}, {"del", 0x53E0}, {"home", 0x47E0}, {"end", 0x4FE0}, {"pgup", 0x49E0},
-    {"pgdn", 0x51E0}, {"up", 0x48E0}, {"down", 0x50E0}, {"left", 0x4BE0}, {"right", 0x4DE0},
-    {"ctrl-ins", 0x92E0}, {"ctrl-kp-ins", 0x9200},
+    {"ins", GreyKeystroke(ScanIns)},
+    {"del", GreyKeystroke(ScanDel)},
+    {"home", GreyKeystroke(ScanHome)},
+    {"end", GreyKeystroke(ScanEnd)},
+    {"pgup", GreyKeystroke(ScanPgUp)},
+    {"pgdn", GreyKeystroke(ScanPgDn)},
+    {"up", GreyKeystroke(ScanUp)},
+    {"down", GreyKeystroke(ScanDown)},
+    {"left", GreyKeystroke(ScanLeft)},
+    {"right", GreyKeystroke(ScanRight)},
+    {"ctrl-ins", GreyKeystroke(ScanCtrlInsert)},
+    {"ctrl-kp-ins", ScanKeystroke(ScanCtrlInsert)},
     // The keypad's keys with Num Lock off: character 00h.
-    {"kp-ins", 0x5200}, {"kp-del", 0x5300}, {"kp-home", 0x4700}, {"kp-end", 0x4F00},
-    {"kp-pgup", 0x4900}, {"kp-pgdn", 0x5100}, {"kp-up", 0x4800}, {"kp-down", 0x5000},
-    {"kp-left", 0x4B00}, {"kp-right", 0x4D00}, {"kp-enter", 0xE00D},
-    {"f1", 0x3B00}, {"f2", 0x3C00}, {"f3", 0x3D00}, {"f4", 0x3E00}, {"f5", 0x3F00}, {"f6", 0x4000},
-    {"f7", 0x4100}, {"f8", 0x4200}, {"f9", 0x4300}, {"f10", 0x4400}, {"f11", 0x8500}, {"f12", 0x8600},
+    {"kp-ins", ScanKeystroke(ScanIns)},
+    {"kp-del", ScanKeystroke(ScanDel)},
+    {"kp-home", ScanKeystroke(ScanHome)},
+    {"kp-end", ScanKeystroke(ScanEnd)},
+    {"kp-pgup", ScanKeystroke(ScanPgUp)},
+    {"kp-pgdn", ScanKeystroke(ScanPgDn)},
+    {"kp-up", ScanKeystroke(ScanUp)},
+    {"kp-down", ScanKeystroke(ScanDown)},
+    {"kp-left", ScanKeystroke(ScanLeft)},
+    {"kp-right", ScanKeystroke(ScanRight)},
+    {"kp-enter", 0xE00D},
+    {"f1", ScanKeystroke(ScanF1)},
+    {"f2", ScanKeystroke(ScanF2)},
+    {"f3", ScanKeystroke(ScanF3)},
+    {"f4", ScanKeystroke(ScanF4)},
+    {"f5", ScanKeystroke(ScanF5)},
+    {"f6", ScanKeystroke(ScanF6)},
+    {"f7", ScanKeystroke(ScanF7)},
+    {"f8", ScanKeystroke(ScanF8)},
+    {"f9", ScanKeystroke(ScanF9)},
+    {"f10", ScanKeystroke(ScanF10)},
+    {"f11", ScanKeystroke(ScanF11)},
+    {"f12", ScanKeystroke(ScanF12)},
 };
 
 struct HeldKey {
@@ -52,9 +80,11 @@ struct HeldKey {
   uint16_t Shift;  // high byte: keys held; low byte: shift flags
 };
 const HeldKey HeldKeys[] = {
-    {"rshift", ShiftRightShift}, {"lshift", ShiftLeftShift}, {"rctrl", HeldRightCtrl | ShiftCtrl},
-    {"lctrl", HeldLeftCtrl | ShiftCtrl}, {"ralt", HeldRightAlt | ShiftAlt}, {"lalt", HeldLeftAlt | ShiftAlt},
-    {"scrolllock", HeldScrollLock}, {"numlock", HeldNumLock}, {"capslock", HeldCapsLock}, {"sysrq", HeldSysRq},
+    {"rshift", ShiftRightShift},          {"lshift", ShiftLeftShift},
+    {"rctrl", HeldRightCtrl | ShiftCtrl}, {"lctrl", HeldLeftCtrl | ShiftCtrl},
+    {"ralt", HeldRightAlt | ShiftAlt},    {"lalt", HeldLeftAlt | ShiftAlt},
+    {"scrolllock", HeldScrollLock},       {"numlock", HeldNumLock},
+    {"capslock", HeldCapsLock},           {"sysrq", HeldSysRq},
 };
 
 uint8_t ScanOfLetter(char Letter) {
@@ -121,7 +151,8 @@ bool ParseToken(const std::string& Token, ScriptEvent* Event, std::string* Probl
     Event->Ticks = Value;
     return true;
   }
-  if (Name.rfind("fault-", 0) == 0 && Number(Name.substr(6), &Value) && (Value == 200 || Value == 205 || Value == 207)) {
+  if (Name.rfind("fault-", 0) == 0 && Number(Name.substr(6), &Value) &&
+      (Value == 200 || Value == 205 || Value == 207)) {
     *Event = {ScriptEvent::Fault};
     Event->FaultCode = static_cast<int>(Value);
     return true;

@@ -8,10 +8,10 @@
 
 struct ScriptEvent {
   enum Kind { Press, Hold, Wait, Fault } Type;
-  uint16_t Key = 0;     // Press: scan code << 8 | character
-  uint16_t Shift = 0;   // Hold: the extended shift state while held
-  uint32_t Ticks = 0;   // Wait: ticks with no key
-  int FaultCode = 0;    // Fault: 200, 205 or 207, raised by a real fault of the arithmetic (a test aid)
+  uint16_t Key = 0;    // Press: scan code << 8 | character
+  uint16_t Shift = 0;  // Hold: the extended shift state while held
+  uint32_t Ticks = 0;  // Wait: ticks with no key
+  int FaultCode = 0;   // Fault: 200, 205 or 207, raised by a real fault of the arithmetic (a test aid)
 };
 
 // Parses a key script (UTF-8). On a malformed token returns false and sets

@@ -115,6 +115,162 @@ int BadValue(const std::string& Name, const char* Wanted, const std::string& Val
   return Fail("option '" + Name + "' wants " + Wanted + ", not '" + Excerpt(Value) + "'");
 }
 
+// One option as it is read: its name and, with "--name=value" or as the next
+// argument, its value.
+class OptionReader {
+ public:
+  OptionReader(int argc, char** argv, int* At, const std::string& Argument) : argc(argc), argv(argv), At(At) {
+    Name = Argument;
+    if (size_t Equals = Argument.find('='); Equals != std::string::npos) {
+      Name = Argument.substr(0, Equals);
+      InlineValue = Argument.substr(Equals + 1);
+      HasInlineValue = true;
+    }
+  }
+
+  std::string Name;
+
+  // The option's value into Out; false, with the message given, when there
+  // is none.
+  bool NeedsValue(std::string* Out) {
+    if (HasInlineValue) {
+      *Out = InlineValue;
+      return true;
+    }
+    if (*At + 1 < argc) {
+      *Out = argv[++*At];
+      return true;
+    }
+    Fail("option '" + Excerpt(Name) + "' needs a value");
+    return false;
+  }
+
+ private:
+  int argc;
+  char** argv;
+  int* At;
+  std::string InlineValue;
+  bool HasInlineValue = false;
+};
+
+// What a reading of one option ends in: the next argument, an option of
+// another group, or the exit status to end with.
+constexpr int GoOn = -1, NotThisGroup = -2;
+
+// The options without a value.
+int ParseFlag(OptionReader& Option, Options* Parsed) {
+  const std::string& Name = Option.Name;
+  if (Name == "--help") return PrintAndEnd(Usage);
+  if (Name == "--version") return PrintAndEnd(std::string("meridox " MERIDOX_VERSION "\n") + Licence);
+  if (Name == "--window" || Name == "--terminal") {
+    Parsed->HostChoice = Name == "--window" ? Options::Window : Options::Terminal;
+  } else if (Name == "--fullscreen") {
+    Parsed->Fullscreen = true;
+  } else {
+    return NotThisGroup;
+  }
+  return GoOn;
+}
+
+// The script host's files to write, which need --keys or --keys-file.
+struct DumpFile {
+  const char* Name;
+  std::string Options::*File;
+};
+// clang-format off
+const DumpFile DumpFiles[] = {
+    {"--screen-text",  &Options::ScreenTextFile},
+    {"--screen-attrs", &Options::ScreenAttrsFile},
+    {"--screenshot",   &Options::ScreenshotFile},
+    {"--audio",        &Options::AudioFile},
+    {"--clipboard",    &Options::ClipboardFile},
+    // For tests, left out of --help: every calculator's values and limits
+    // texts at the end of the run, one field a line.
+    {"--dump-fields",  &Options::FieldsFile},
+};
+// clang-format on
+
+// The options whose value is a text: the keys, the calculation, its format
+// and the dump files.
+int ParseText(OptionReader& Option, Options* Parsed) {
+  const std::string& Name = Option.Name;
+  if (Name == "--keys") {
+    if (!Option.NeedsValue(&Parsed->Keys)) return 2;
+    Parsed->HostChoice = Options::Script;
+  } else if (Name == "--keys-file") {
+    std::string File, Error;
+    if (!Option.NeedsValue(&File)) return 2;
+    if (!ReadKeyFile(File, &Parsed->Keys, &Error)) {
+      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+      return 2;
+    }
+    Parsed->HostChoice = Options::Script;
+  } else if (Name == "--calc") {
+    if (!Option.NeedsValue(&Parsed->Calculator)) return 2;
+    Parsed->HostChoice = Options::Calculate;
+  } else if (Name == "--format") {
+    if (!Option.NeedsValue(&Parsed->Format)) return 2;
+    if (Parsed->Format != "text" && Parsed->Format != "json" && Parsed->Format != "tsv")
+      return Fail("--format wants text, json or tsv, not '" + Excerpt(Parsed->Format) + "'");
+  } else {
+    for (const DumpFile& Dump : DumpFiles)
+      if (Name == Dump.Name) return Option.NeedsValue(&(Parsed->*Dump.File)) ? GoOn : 2;
+    return NotThisGroup;
+  }
+  return GoOn;
+}
+
+// The options whose value is checked: the clock, the machine's settings,
+// the window's scale and the terminal's colours.
+int ParseCheckedValue(OptionReader& Option, Options* Parsed) {
+  const std::string& Name = Option.Name;
+  static const char* const Checked[] = {"--clock", "--dos-version", "--display-code", "--start-rows",
+                                        "--scale", "--colours",     "--colors"};
+  bool Known = false;
+  for (const char* Each : Checked) Known = Known || Name == Each;
+  if (!Known) return NotThisGroup;
+  std::string Text;
+  long Number;
+  if (!Option.NeedsValue(&Text)) return 2;
+  if (Name == "--clock") {
+    const long Low[3] = {0, 0, 0}, High[3] = {23, 59, 59};
+    long Time[3];
+    if (!ParseNumbers(Text, ':', 3, Low, High, Time))
+      return BadValue(Name, "HH:MM:SS (hours 0-23, minutes and seconds 0-59)", Text);
+    Parsed->StartSeconds = static_cast<int>(Time[0] * 3600 + Time[1] * 60 + Time[2]);
+  } else if (Name == "--dos-version") {
+    const long Low[2] = {0, 0}, High[2] = {255, 255};
+    long Version[2];
+    if (!ParseNumbers(Text, '.', 2, Low, High, Version)) return BadValue(Name, "MAJOR.MINOR (each 0-255)", Text);
+    Machine.DosMajor = static_cast<uint8_t>(Version[0]);
+    Machine.DosMinor = static_cast<uint8_t>(Version[1]);
+  } else if (Name == "--display-code") {
+    if (!ParseNumber(Text, 0, 255, &Number)) return BadValue(Name, "a number 0-255", Text);
+    Machine.DisplayCode = static_cast<uint8_t>(Number);
+  } else if (Name == "--start-rows") {
+    if (!ParseNumber(Text, 25, 50, &Number) || (Number != 25 && Number != 43 && Number != 50))
+      return BadValue(Name, "25, 43 or 50", Text);
+    Machine.StartRows = static_cast<uint8_t>(Number);
+  } else if (Name == "--scale") {
+    if (!ParseNumber(Text, 1, 16, &Number)) return BadValue(Name, "a number 1-16", Text);
+    Parsed->Scale = static_cast<int>(Number);
+  } else {  // --colours, --colors
+    if (!ParseNumber(Text, 16, 256, &Number) || (Number != 16 && Number != 24 && Number != 256))
+      return BadValue(Name, "24, 256 or 16", Text);
+    Parsed->Colours = static_cast<int>(Number);
+  }
+  return GoOn;
+}
+
+// The options that only make sense with another.
+int CheckCombinations(const Options& Parsed) {
+  bool ScriptOnly = false;
+  for (const DumpFile& Dump : DumpFiles) ScriptOnly = ScriptOnly || !(Parsed.*Dump.File).empty();
+  if (ScriptOnly && Parsed.HostChoice != Options::Script) return Fail("the dump options need --keys or --keys-file");
+  if (Parsed.Format != "text" && Parsed.HostChoice != Options::Calculate) return Fail("--format needs --calc");
+  return GoOn;
+}
+
 }  // namespace
 
 int ParseOptions(int argc, char** argv, Options* Parsed) {
@@ -132,111 +288,14 @@ int ParseOptions(int argc, char** argv, Options* Parsed) {
       OptionsEnded = true;
       continue;
     }
-    std::string Name = Argument, Value;
-    bool HasInlineValue = false;
-    if (size_t Equals = Argument.find('='); Equals != std::string::npos) {
-      Name = Argument.substr(0, Equals);
-      Value = Argument.substr(Equals + 1);
-      HasInlineValue = true;
-    }
-    auto TakeValue = [&](std::string* Out) {
-      if (HasInlineValue) {
-        *Out = Value;
-        return true;
-      }
-      if (i + 1 >= argc) return false;
-      *Out = argv[++i];
-      return true;
-    };
-    auto NeedsValue = [&](std::string* Out) {
-      if (TakeValue(Out)) return true;
-      Fail("option '" + Excerpt(Name) + "' needs a value");
-      return false;
-    };
-    std::string Text;
-    long Number;
-    if (Name == "--help") {
-      return PrintAndEnd(Usage);
-    } else if (Name == "--version") {
-      return PrintAndEnd(std::string("meridox " MERIDOX_VERSION "\n") + Licence);
-    } else if (Name == "--window" || Name == "--terminal") {
-      Parsed->HostChoice = Name == "--window" ? Options::Window : Options::Terminal;
-    } else if (Name == "--keys") {
-      if (!NeedsValue(&Parsed->Keys)) return 2;
-      Parsed->HostChoice = Options::Script;
-    } else if (Name == "--keys-file") {
-      if (!NeedsValue(&Text)) return 2;
-      std::string Error;
-      if (!ReadKeyFile(Text, &Parsed->Keys, &Error)) {
-        std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-        return 2;
-      }
-      Parsed->HostChoice = Options::Script;
-    } else if (Name == "--screen-text") {
-      if (!NeedsValue(&Parsed->ScreenTextFile)) return 2;
-    } else if (Name == "--screen-attrs") {
-      if (!NeedsValue(&Parsed->ScreenAttrsFile)) return 2;
-    } else if (Name == "--screenshot") {
-      if (!NeedsValue(&Parsed->ScreenshotFile)) return 2;
-    } else if (Name == "--audio") {
-      if (!NeedsValue(&Parsed->AudioFile)) return 2;
-    } else if (Name == "--clipboard") {
-      if (!NeedsValue(&Parsed->ClipboardFile)) return 2;
-    } else if (Name == "--calc") {
-      if (!NeedsValue(&Parsed->Calculator)) return 2;
-      Parsed->HostChoice = Options::Calculate;
-    } else if (Name == "--format") {
-      if (!NeedsValue(&Parsed->Format)) return 2;
-      if (Parsed->Format != "text" && Parsed->Format != "json" && Parsed->Format != "tsv")
-        return Fail("--format wants text, json or tsv, not '" + Excerpt(Parsed->Format) + "'");
-    } else if (Name == "--dump-fields") {
-      // For tests, left out of --help: every calculator's values and limits
-      // texts at the end of the run, one field a line.
-      if (!NeedsValue(&Parsed->FieldsFile)) return 2;
-    } else if (Name == "--clock") {
-      if (!NeedsValue(&Text)) return 2;
-      const long Low[3] = {0, 0, 0}, High[3] = {23, 59, 59};
-      long Time[3];
-      if (!ParseNumbers(Text, ':', 3, Low, High, Time))
-        return BadValue(Name, "HH:MM:SS (hours 0-23, minutes and seconds 0-59)", Text);
-      Parsed->StartSeconds = static_cast<int>(Time[0] * 3600 + Time[1] * 60 + Time[2]);
-    } else if (Name == "--dos-version") {
-      if (!NeedsValue(&Text)) return 2;
-      const long Low[2] = {0, 0}, High[2] = {255, 255};
-      long Version[2];
-      if (!ParseNumbers(Text, '.', 2, Low, High, Version)) return BadValue(Name, "MAJOR.MINOR (each 0-255)", Text);
-      Machine.DosMajor = static_cast<uint8_t>(Version[0]);
-      Machine.DosMinor = static_cast<uint8_t>(Version[1]);
-    } else if (Name == "--display-code") {
-      if (!NeedsValue(&Text)) return 2;
-      if (!ParseNumber(Text, 0, 255, &Number)) return BadValue(Name, "a number 0-255", Text);
-      Machine.DisplayCode = static_cast<uint8_t>(Number);
-    } else if (Name == "--start-rows") {
-      if (!NeedsValue(&Text)) return 2;
-      if (!ParseNumber(Text, 25, 50, &Number) || (Number != 25 && Number != 43 && Number != 50))
-        return BadValue(Name, "25, 43 or 50", Text);
-      Machine.StartRows = static_cast<uint8_t>(Number);
-    } else if (Name == "--scale") {
-      if (!NeedsValue(&Text)) return 2;
-      if (!ParseNumber(Text, 1, 16, &Number)) return BadValue(Name, "a number 1-16", Text);
-      Parsed->Scale = static_cast<int>(Number);
-    } else if (Name == "--fullscreen") {
-      Parsed->Fullscreen = true;
-    } else if (Name == "--colours" || Name == "--colors") {
-      if (!NeedsValue(&Text)) return 2;
-      if (!ParseNumber(Text, 16, 256, &Number) || (Number != 16 && Number != 24 && Number != 256))
-        return BadValue(Name, "24, 256 or 16", Text);
-      Parsed->Colours = static_cast<int>(Number);
-    } else {
-      return Fail("unknown option '" + Excerpt(Name) + "'");
-    }
+    OptionReader Option(argc, argv, &i, Argument);
+    int Status = NotThisGroup;
+    for (auto Group : {ParseFlag, ParseText, ParseCheckedValue})
+      if (Status == NotThisGroup) Status = Group(Option, Parsed);
+    if (Status == NotThisGroup) return Fail("unknown option '" + Excerpt(Option.Name) + "'");
+    if (Status != GoOn) return Status;
   }
-  bool ScriptOnly = !Parsed->ScreenTextFile.empty() || !Parsed->ScreenAttrsFile.empty() ||
-                    !Parsed->ScreenshotFile.empty() || !Parsed->AudioFile.empty() || !Parsed->FieldsFile.empty() ||
-                    !Parsed->ClipboardFile.empty();
-  if (ScriptOnly && Parsed->HostChoice != Options::Script)
-    return Fail("the dump options need --keys or --keys-file");
-  if (Parsed->Format != "text" && Parsed->HostChoice != Options::Calculate) return Fail("--format needs --calc");
+  if (int Status = CheckCombinations(*Parsed); Status != GoOn) return Status;
   Machine.Arguments = Parsed->Positional;
   return -1;
 }

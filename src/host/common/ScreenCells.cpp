@@ -50,20 +50,21 @@ ScreenCell ReadScreenCell(const DisplayState& State, int Column, int Row) {
   return {-1, Foreground, Background};
 }
 
-std::string Utf8Of(char32_t Character) { return Utf8Encode(Character); }
-
 std::string CellUtf8(const ScreenCell& Cell) {
-  if (Cell.Code < 0) return Utf8Of(0xFFFD);
+  if (Cell.Code < 0) return Utf8Encode(0xFFFD);
   // The blank glyphs (0, 20h, FFh) all show as a space.
   if (Cell.Code == 0 || Cell.Code == 0x20 || Cell.Code == 0xFF) return " ";
   char32_t Character = BiosFontUnicode[Cell.Code];
-  return Utf8Of(Character == 0 ? 0xFFFD : Character);
+  return Utf8Encode(Character == 0 ? 0xFFFD : Character);
 }
 
-std::string ScreenText(const DisplayState& State) {
+std::string ScreenText(const DisplayState& State, bool UnreadableAsBlank) {
   std::string Text;
   for (int Row = 0; Row < ScreenRows(State); ++Row) {
-    for (int Column = 0; Column < TextColumns; ++Column) Text += CellUtf8(ReadScreenCell(State, Column, Row));
+    for (int Column = 0; Column < TextColumns; ++Column) {
+      ScreenCell Cell = ReadScreenCell(State, Column, Row);
+      Text += Cell.Code < 0 && UnreadableAsBlank ? std::string(" ") : CellUtf8(Cell);
+    }
     Text += '\n';
   }
   return Text;

@@ -30,11 +30,9 @@ ScreenCell ReadScreenCell(const DisplayState& State, int Column, int Row);
 // glyphs, U+FFFD when it holds no glyph.
 std::string CellUtf8(const ScreenCell& Cell);
 
-// UTF-8 of a Unicode character.
-std::string Utf8Of(char32_t Character);
-
-// The whole screen as text: one line per row, 80 cells each.
-std::string ScreenText(const DisplayState& State);
+// The whole screen as text: one line per row, 80 cells each; a cell that
+// holds no glyph of the font is U+FFFD, or with UnreadableAsBlank a blank.
+std::string ScreenText(const DisplayState& State, bool UnreadableAsBlank = false);
 
 // The whole screen's colours: per row, 80 cells of two hex digits
 // (foreground, background) separated by blanks.

@@ -23,8 +23,8 @@ const CalcProgram* Program = nullptr;
 
 // The keystrokes the host types besides the settings' characters.
 constexpr uint16_t KeyEnter = KeystrokeEnter, KeyEsc = KeystrokeEscape, KeyBlank = KeystrokeSpace;
-constexpr uint16_t KeyHome = ScanHome << 8 | 0xE0, KeyUp = ScanUp << 8 | 0xE0, KeyDown = ScanDown << 8 | 0xE0;
-constexpr uint16_t KeyCtrlC = 0x2E03, KeyAltX = ScanAltX << 8;
+constexpr uint16_t KeyHome = GreyKeystroke(ScanHome), KeyUp = GreyKeystroke(ScanUp), KeyDown = GreyKeystroke(ScanDown);
+constexpr uint16_t KeyCtrlC = KeystrokeCtrlC, KeyAltX = ScanKeystroke(ScanAltX);
 
 // Where the window shows its texts: on a field's row (20 + field) the limits,
 // the label (with calculator 10's joining "a") and the value; on row 24 the
@@ -109,20 +109,16 @@ std::vector<std::string> SplitWords(const char* Line) {
   }
 }
 
-// Unicode characters of a UTF-8 text (a malformed byte stands for itself).
+// Unicode characters of a UTF-8 text; a malformed byte stands for itself (as
+// in ISO 8859-1, where B5h is µ).
 std::vector<char32_t> Characters(const std::string& Text) {
   std::vector<char32_t> Result;
   for (size_t At = 0; At < Text.size();) {
-    unsigned char Lead = static_cast<unsigned char>(Text[At]);
-    int Extra = Lead < 0xC0 ? 0 : Lead < 0xE0 ? 1 : Lead < 0xF0 ? 2 : 3;
-    char32_t Character = Extra == 0 ? Lead : Lead & (0x3F >> Extra);
-    size_t Taken = 1;
-    for (; Taken <= static_cast<size_t>(Extra) && At + Taken < Text.size() &&
-           (static_cast<unsigned char>(Text[At + Taken]) & 0xC0) == 0x80;
-         ++Taken)
-      Character = Character << 6 | (Text[At + Taken] & 0x3F);
-    Result.push_back(Taken == static_cast<size_t>(Extra) + 1 ? Character : Lead);
-    At += Taken;
+    int32_t Character;
+    size_t Length = Utf8Decode(Text.data(), Text.size(), At, &Character);
+    if (Length == 0 || Character < 0) Character = static_cast<uint8_t>(Text[At]), Length = 1;
+    Result.push_back(static_cast<char32_t>(Character));
+    At += Length;
   }
   return Result;
 }

@@ -27,20 +27,20 @@ bool TerminfoAutoWrap() {
   return AutoWrap;
 }
 
-bool TerminfoClipboard() {
+namespace {
+
+// Whether the terminal's entry has the string capability Name.
+bool TerminfoHasString(const char* Name) {
   int Status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &Status) != OK) return false;
-  const char* Set = tigetstr(const_cast<char*>("Ms"));
-  bool Has = Set && Set != reinterpret_cast<const char*>(-1);
+  const char* Value = tigetstr(const_cast<char*>(Name));
+  bool Has = Value != nullptr && Value != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
   return Has;
 }
 
-bool TerminfoCursorStyle() {
-  int Status = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &Status) != OK) return false;
-  const char* Style = tigetstr(const_cast<char*>("Ss"));
-  bool Has = Style != nullptr && Style != reinterpret_cast<const char*>(-1);
-  del_curterm(cur_term);
-  return Has;
-}
+}  // namespace
+
+bool TerminfoClipboard() { return TerminfoHasString("Ms"); }
+
+bool TerminfoCursorStyle() { return TerminfoHasString("Ss"); }

@@ -107,10 +107,13 @@ ColourDepth ChooseColourDepth(int Option, const std::string& ColourTerm, const s
   return ColourDepth::Basic;
 }
 
-int Nearest256(uint32_t Rgb) {
-  int Best = 16, BestDistance = SquaredDistance(Rgb, Xterm256(16));
-  for (int Index = 17; Index < 256; ++Index) {
-    int Distance = SquaredDistance(Rgb, Xterm256(Index));
+// The index From..To - 1 whose colour (ColourOf) is nearest to Rgb, the
+// first of equals.
+template <typename ColourFunction>
+int NearestIndex(uint32_t Rgb, int From, int To, ColourFunction ColourOf) {
+  int Best = From, BestDistance = SquaredDistance(Rgb, ColourOf(From));
+  for (int Index = From + 1; Index < To; ++Index) {
+    int Distance = SquaredDistance(Rgb, ColourOf(Index));
     if (Distance < BestDistance) {
       Best = Index;
       BestDistance = Distance;
@@ -119,16 +122,10 @@ int Nearest256(uint32_t Rgb) {
   return Best;
 }
 
+int Nearest256(uint32_t Rgb) { return NearestIndex(Rgb, 16, 256, Xterm256); }
+
 int Nearest16(uint32_t Rgb) {
-  int Best = 0, BestDistance = SquaredDistance(Rgb, AnsiColours[0]);
-  for (int Index = 1; Index < 16; ++Index) {
-    int Distance = SquaredDistance(Rgb, AnsiColours[Index]);
-    if (Distance < BestDistance) {
-      Best = Index;
-      BestDistance = Distance;
-    }
-  }
-  return Best;
+  return NearestIndex(Rgb, 0, 16, [](int Index) { return AnsiColours[Index]; });
 }
 
 uint32_t ReduceColour(uint32_t Rgb, ColourDepth Depth) {
@@ -217,7 +214,8 @@ TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row) {
   // The underline cursor over a glyph: both cursor lines in one colour.
   bool CursorLinesEven = true;
   for (int Line : CursorLines)
-    for (int X = 0; X < GlyphWidth; ++X) CursorLinesEven = CursorLinesEven && Pixels[Line][X] == Pixels[CursorLines[0]][0];
+    for (int X = 0; X < GlyphWidth; ++X)
+      CursorLinesEven = CursorLinesEven && Pixels[Line][X] == Pixels[CursorLines[0]][0];
   uint8_t Foreground = 0, Background = 0;
   int Code = CursorLinesEven ? MatchBesideCursor(Pixels, &Foreground, &Background) : -1;
   if (Code >= 0 && Pixels[CursorLines[0]][0] != Background) {
@@ -230,18 +228,18 @@ TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row) {
   uint32_t Rgb[16];
   for (int i = 0; i < 16; ++i) Rgb[i] = EgaToRgb(State.Palette[i] & 0x3F);
   BlockChoice Block = ClosestBlock(Pixels, Rgb);
-  return {Utf8Of(Block.Character), Block.Foreground, Block.Background, false, false, true};
+  return {Utf8Encode(Block.Character), Block.Foreground, Block.Background, false, false, true};
 }
 
 int DoubleSizeGlyphAt(const DisplayState& State, int Column, int Row, uint8_t* Foreground, uint8_t* Background) {
   if (State.Mode != GraphicsMode || Column < 0 || Row < 0 || Column + 1 >= TextColumns || Row + 1 >= ScreenRows(State))
     return -1;
   // The pixels at half size, each doubled pixel checked to be four alike.
-  uint8_t Half[16][8];
+  uint8_t Half[GlyphHeight][GlyphWidth];
   int Count[16] = {};
-  for (int Line = 0; Line < 16; ++Line)
-    for (int X = 0; X < 8; ++X) {
-      int Left = Column * 8 + 2 * X, Top = Row * 16 + 2 * Line;
+  for (int Line = 0; Line < GlyphHeight; ++Line)
+    for (int X = 0; X < GlyphWidth; ++X) {
+      int Left = Column * GlyphWidth + 2 * X, Top = Row * GlyphHeight + 2 * Line;
       uint8_t Colour = DisplayPixel(State, Left, Top);
       if (DisplayPixel(State, Left + 1, Top) != Colour || DisplayPixel(State, Left, Top + 1) != Colour ||
           DisplayPixel(State, Left + 1, Top + 1) != Colour)
@@ -264,9 +262,9 @@ int DoubleSizeGlyphAt(const DisplayState& State, int Column, int Row, uint8_t* F
   // round when only that matches.
   int Ink = Count[First] <= Count[Second] ? First : Second;
   for (int Attempt = 0; Attempt < 2; ++Attempt, Ink = Ink == First ? Second : First) {
-    uint8_t Lines[16] = {};
-    for (int Line = 0; Line < 16; ++Line)
-      for (int X = 0; X < 8; ++X)
+    uint8_t Lines[GlyphHeight] = {};
+    for (int Line = 0; Line < GlyphHeight; ++Line)
+      for (int X = 0; X < GlyphWidth; ++X)
         if (Half[Line][X] == Ink) Lines[Line] |= static_cast<uint8_t>(0x80 >> X);
     int Code = FontMatch(Lines);
     if (Code < 0 || Code == 0 || Code == ' ' || Code == 0xDB || Code == 0xFF) continue;

@@ -82,6 +82,15 @@ TEST(BadInputTest, EachBadInputEndsWithAMessageAndAStatusOtherThan0) {
       // Calculations: the text given shown escaped.
       {{"--calc", "\x1b[31m"}, 2, "unknown calculator \"\\e[31m\"", nullptr, 0},
       {{"--calc", "3", "\x1b[2J5"}, 1, "\"\\e[2J5\" is not a valid entry", nullptr, 0},
+      // Options unknown, without their value, or without the option they need.
+      {{"--bogus=1"}, 2, "unknown option '--bogus'", nullptr, 0},
+      {{"--keys"}, 2, "option '--keys' needs a value", nullptr, 0},
+      {{"--keys", "", "--clock"}, 2, "option '--clock' needs a value", nullptr, 0},
+      {{"--keys", "", "--start-rows=43x"}, 2, "option '--start-rows' wants 25, 43 or 50, not '43x'", nullptr, 0},
+      {{"--screen-text", "-"}, 2, "the dump options need --keys or --keys-file", nullptr, 0},
+      {{"--dump-fields=fields"}, 2, "the dump options need --keys or --keys-file", nullptr, 0},
+      {{"--format", "json"}, 2, "--format needs --calc", nullptr, 0},
+      {{"--calc", "3", "--format=xml"}, 2, "--format wants text, json or tsv, not 'xml'", nullptr, 0},
   };
   for (const Case& C : Cases) {
     TemporaryDirectory Directory;

@@ -522,14 +522,20 @@ TEST(TerminalTmuxTest, TheEditorsCursorIsTheTerminalsCursor) {
       EXPECT_TRUE(WaitFor([&] { return Pane.Format("#{cursor_flag}") == "0"; }, 3)) << "hidden with the window gone";
       continue;
     }
-    // Several blinks of the program's cursor: the cell never shows it.
-    for (int Look = 0; Look < 6; ++Look) {
-      EXPECT_TRUE(WaitFor([&] { return Pane.Format("#{cursor_x} #{cursor_y} #{cursor_flag}") == Each.Cursor; }, 3))
-          << Pane.Format("#{cursor_x} #{cursor_y} #{cursor_flag}");
+    // The key's frame may reach tmux in more than one read, so the first look
+    // waits for the cursor and the row together; after that the screen waits,
+    // and over several blinks of the program's cursor the cell never shows it.
+    auto Row21 = [&] {
       std::vector<std::string> Text = Pane.Text();
-      ASSERT_GT(Text.size(), 21u);
-      EXPECT_EQ(Cells(Text[21], 43, 50), Each.Row21);
+      return Text.size() > 21 ? Cells(Text[21], 43, 50) : std::string();
+    };
+    auto Cursor = [&] { return Pane.Format("#{cursor_x} #{cursor_y} #{cursor_flag}"); };
+    EXPECT_TRUE(WaitFor([&] { return Cursor() == Each.Cursor && Row21() == Each.Row21; }, 3))
+        << Cursor() << " [" << Row21() << "]";
+    for (int Look = 0; Look < 6; ++Look) {
       Pause(60);
+      EXPECT_EQ(Cursor(), Each.Cursor);
+      EXPECT_EQ(Row21(), Each.Row21);
     }
   }
 }

@@ -1,7 +1,7 @@
 # Two entry points for a fresh Debian 12 machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps release debug fuzz deb
+.PHONY: run test test-arm64 deps release debug fuzz deb
 
 deps:
 	sh scripts/install-deps
@@ -44,3 +44,11 @@ test: release debug
 	$(MAKE) fuzz
 	ctest --preset release
 	ctest --preset debug
+
+# The arm64 build, cross-compiled with Debian's aarch64 toolchain, and its
+# tests under qemu-aarch64 (the window host left out), with the
+# comparison of its screens and values against the release build's.
+test-arm64: release
+	cmake --preset arm64
+	cmake --build --preset arm64 -j $(JOBS)
+	ctest --preset arm64

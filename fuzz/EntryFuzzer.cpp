@@ -11,7 +11,7 @@
 // The records run one after another on the same field values, as a user's
 // entries would; every input starts again from the values the program starts with.
 //
-// For each record, with the processor's traps unmasked as the program runs:
+// For each record, with the arithmetic's faults in force as the program runs:
 //   - UpdateCalculator does not fault (a fault aborts with its code);
 //   - every one of the 36 values stays finite;
 //   - the result is that of an independent reading of the same cells: an entry this
@@ -20,7 +20,6 @@
 //   - an accepted value lies within the bounds read from the field's limits text;
 //   - the error tone's pause runs exactly for the rejected entries, and the row then
 //     shows " Error! ".
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +32,7 @@
 #include "engine/EntryReader.h"
 #include "engine/Formulas.h"
 #include "platform/Cpu.h"
+#include "platform/Extended.h"
 #include "platform/Host.h"
 #include "platform/Machine.h"
 #include "platform/VideoBios.h"
@@ -95,7 +95,7 @@ int CalculatorOf(uint8_t Byte) {
 // blank), digits with an optional point (at least one of them), an optional
 // exponent E/e with a sign and digits of at most 4998, nothing after; a value
 // beyond the extended range fails.
-bool ReadNumber(const uint8_t* Text, int Length, long double* Value) {
+bool ReadNumber(const uint8_t* Text, int Length, Extended* Value) {
   std::string Plain;
   int At = 0;
   while (At < Length && Text[At] == ' ') ++At;
@@ -125,14 +125,11 @@ bool ReadNumber(const uint8_t* Text, int Length, long double* Value) {
     }
   }
   if (At != Length) return false;
-  uint16_t Control = CpuMaskFpuFaults();
-  *Value = strtold(Plain.c_str(), nullptr);
-  CpuRestoreFpu(Control);
-  return std::isfinite(*Value);
+  return ReadExtended(Plain.c_str(), Value);
 }
 
 // The bounds as the limits text of the open calculator's Field states them.
-void BoundsOf(int Field, long double* Lower, long double* Upper) {
+void BoundsOf(int Field, Extended* Lower, Extended* Upper) {
   const uint8_t* Text = LimitsText[CalculatorId][Field].Chars;
   uint8_t LowerText[6] = {' '};
   bool FromColumn12 = CalculatorId >= 7 && CalculatorId <= 11;
@@ -146,8 +143,8 @@ void BoundsOf(int Field, long double* Lower, long double* Upper) {
 // The verdict on the read-back cells, by the documented steps: the unit letter
 // before the first V or W, the tail after the last digit stripped, the commas
 // deleted, the rest converted, scaled and tested against both bounds.
-bool Judge(const ShortString<26>& Cells, int Field, long double* Value) {
-  static const long double Multipliers[] = {0, 1E-12L, 1E-9L, 1E-6L, 1E-3L, 1E3L, 1E6L, 1};
+bool Judge(const ShortString<26>& Cells, int Field, Extended* Value) {
+  static const char* const Powers[] = {"0", "1E-12", "1E-9", "1E-6", "1E-3", "1E3", "1E6", "1"};
   int Unit = 7;
   for (int i = 0; i < Cells.Length; ++i) {
     if (Cells.Chars[i] != 'V' && Cells.Chars[i] != 'W') continue;
@@ -162,25 +159,21 @@ bool Judge(const ShortString<26>& Cells, int Field, long double* Value) {
   int Kept = 0;
   for (int i = 0; i < Length; ++i)
     if (Cells.Chars[i] != ',') Text[Kept++] = Cells.Chars[i];
-  long double Number;
+  Extended Number;
   if (!ReadNumber(Text, Kept, &Number)) return false;
-  if (std::fabs(Number) > LDBL_MAX / Multipliers[Unit]) return false;  // far beyond every bound
-  uint16_t Control = CpuMaskFpuFaults();
-  *Value = Number * Multipliers[Unit];
-  CpuRestoreFpu(Control);
-  long double Lower, Upper;
+  Extended Multiplier;
+  ReadExtended(Powers[Unit], &Multiplier);
+  if (Multiplier > 1 && Abs(Number) > LargestExtended() / Multiplier) return false;  // far beyond every bound
+  *Value = Number * Multiplier;
+  Extended Lower, Upper;
   BoundsOf(Field, &Lower, &Upper);
   return Lower <= *Value && *Value <= Upper;
 }
 
-void RunUpdate() {
-  CpuPrepareFpu();
-  UpdateCalculator();
-}
-
-// UpdateCalculator with the program's traps, as the window calls it.
+// UpdateCalculator under a run of the program, as the window calls it: a
+// fault of the arithmetic stops it there.
 void Update(const std::string& Shown) {
-  CpuStop Stop = CpuRun(RunUpdate);
+  CpuStop Stop = CpuRun(UpdateCalculator);
   if (Stop.Fault) {
     char What[64];
     std::snprintf(What, sizeof What, "run-time error %d", Stop.Code);
@@ -225,7 +218,7 @@ void RunRecord(const uint8_t* Data, size_t Size) {
   ShortString<26> ReadBack = EntryBuffer;
   std::string Shown = Printable(ReadBack);
 
-  long double Expected = 0;
+  Extended Expected = 0;
   bool Accept = Judge(ReadBack, Field, &Expected);
   double Before[13][4];
   ShortString<13> LimitsBefore[13][4];
@@ -246,7 +239,7 @@ void RunRecord(const uint8_t* Data, size_t Size) {
     if (std::memcmp(EntryBuffer.Chars, " Error! ", 8) != 0) Fail("a rejection shows no \" Error! \"", Shown);
     if (RefreshCurrentRow <= 0) Fail("a rejection leaves the row as typed", Shown);
   } else {
-    long double Lower, Upper;
+    Extended Lower, Upper;
     BoundsOf(Field, &Lower, &Upper);
     double Stored = static_cast<double>(Expected);
     if (Stored < static_cast<double>(Lower) || Stored > static_cast<double>(Upper))
@@ -271,9 +264,6 @@ void RunRecord(const uint8_t* Data, size_t Size) {
 }
 
 }  // namespace
-
-// ASan must leave SIGFPE to the handler CpuRun installs.
-extern "C" const char* __asan_default_options() { return "handle_sigfpe=0"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ActiveHost = &TheHost;

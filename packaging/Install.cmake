@@ -96,7 +96,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
-# The install and the package as a user or packager makes them, checked.
-add_test(NAME PackageTest COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/PackageTest.sh ${CMAKE_BINARY_DIR}
-                                     ${PROJECT_VERSION})
-set_tests_properties(PackageTest PROPERTIES TIMEOUT 300)
+# The install and the package as a user or packager makes them, checked
+# (by the native build: the check runs the installed program, whose package
+# has the window host).
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME PackageTest COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/PackageTest.sh ${CMAKE_BINARY_DIR}
+                                       ${PROJECT_VERSION})
+  set_tests_properties(PackageTest PROPERTIES TIMEOUT 300)
+endif()

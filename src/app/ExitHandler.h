@@ -7,9 +7,13 @@
 // start-up check, anything else a run-time error's code.
 extern int16_t ExitCode;
 
-// Where a run-time error happened, or none (FaultAddressKnown false): the
-// offset of the faulting instruction from the start of the program's code,
-// split into its high and low 16-bit halves.
+// Where a run-time error happened, or none (FaultAddressKnown false): an
+// offset from the start of the program's image, split into its high and low
+// 16-bit halves. For an error of the arithmetic (200, 205, 207) it is the
+// return address of the call to the operation that faulted, so it lies in the
+// code that asked for the operation (a formula, the number display; the
+// platform for the script host's <Fault-N> token); for
+// RunError, the return address of RunError's call.
 extern bool FaultAddressKnown;
 extern uint16_t FaultSegment, FaultOffset;
 

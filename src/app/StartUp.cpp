@@ -6,7 +6,6 @@
 #include "app/MainMenu.h"
 #include "console/Furniture.h"
 #include "console/TextOutput.h"
-#include "platform/Cpu.h"
 #include "platform/Display.h"
 #include "platform/Dos.h"
 #include "platform/ProgramFile.h"
@@ -70,7 +69,7 @@ bool ConvertColourNumber(const char* Text, int32_t* Value) {
 }
 
 void StartUp() {
-  CpuPrepareFpu();                                     // 1
+  // 1: the arithmetic (platform/Extended) has its rounding and range built in.
   SavedExitHandler = ExitProc;                         // 2
   ExitProc = ExitHandler;
   InitialVideoMode = BiosVideoMode();                  // 3

@@ -1,5 +1,16 @@
 #include "engine/Catalogue.h"
 
+namespace {
+
+// A constant written in decimal, rounded to the nearest extended value.
+Extended DecimalConstant(const char* Text) {
+  Extended Value;
+  ReadExtended(Text, &Value);
+  return Value;
+}
+
+}  // namespace
+
 int16_t CalculatorId = 1;
 
 // Each calculator's first values; derived ones agree with field 1 to the
@@ -96,16 +107,17 @@ const ShortString<4> UnitText[22] = {
     MakeText<4>(":1 "),   // 21: kind 18
 };
 
-// Unlike the display prefixes, no letter at all is the last entry here.
-const long double UnitMultiplier[8] = {
+// Unlike the display prefixes, no letter at all is the last entry here. Each
+// is the power of ten rounded to the nearest extended value.
+const Extended UnitMultiplier[8] = {
     0,
-    1E-12L,  // 1: p
-    1E-9L,   // 2: n
-    1E-6L,   // 3: µ
-    1E-3L,   // 4: m
-    1E3L,    // 5: k
-    1E6L,    // 6: M
-    1.0L,    // 7: any other letter, or no V or W
+    DecimalConstant("1E-12"),  // 1: p
+    DecimalConstant("1E-9"),   // 2: n
+    DecimalConstant("1E-6"),   // 3: µ
+    DecimalConstant("1E-3"),   // 4: m
+    1E3,                       // 5: k
+    1E6,                       // 6: M
+    1,                         // 7: any other letter, or no V or W
 };
 
 const ShortString<18> ResultLabel[6] = {
@@ -138,7 +150,14 @@ int LastEditableRow(int Calculator) {
 
 // Mantissa 935D8DDDAAA8AC05h with exponent 4000h (2^1): 18 units of the last
 // place below ln 10, the value the decibel arithmetic has always used.
-const long double Ln10 = 0x935D8DDDAAA8AC05p-62L;
-const long double FreeSpaceConstant = 32.442L;
+const Extended Ln10 = Extended::FromBits(0x935D8DDDAAA8AC05u, -62);
+const Extended FreeSpaceConstant = DecimalConstant("32.442");
 // Mantissa C90FDAA22168C235h with exponent 4000h: π to 64 bits.
-const long double Pi = 0xC90FDAA22168C235p-62L;
+const Extended Pi = Extended::FromBits(0xC90FDAA22168C235u, -62);
+const Extended TenOverLn10 = 4.342944819032518;
+const Extended TwentyOverLn10 = 8.685889638065037;
+const Extended Ln1000 = 6.907755278982137;
+const Extended DecadeScale = 1.0000500026E18;
+const Extended ZeroGuard = 1E-25;
+const Extended MinimumMargin = 5E-05;
+const Extended YagiOffset = 0.15, YagiShift = 2.66, YagiSlope = 3.7, YagiGainOffset = 1.23;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/Text.h"
+#include "platform/Extended.h"
 
 // The open calculator, 1..12 in menu order. Set by the calculator window.
 extern int16_t CalculatorId;
@@ -27,7 +28,7 @@ extern const uint8_t FieldKind[13][4];
 extern const ShortString<4> UnitText[22];
 
 // The multipliers of the unit letters, UnitIndex 1..7 (7: none).
-extern const long double UnitMultiplier[8];
+extern const Extended UnitMultiplier[8];
 
 // The labels of the result lines, ResultLabelIndex 1..5, 18 characters each.
 extern const ShortString<18> ResultLabel[6];
@@ -44,15 +45,18 @@ extern const FrequencyLimit FrequencyLimitRule[13];
 // The last row the cursor reaches: 23, or 22 for calculators 7, 10, 11, 12.
 int LastEditableRow(int Calculator);
 
-// Numeric constants of the formulas and the number display.
-extern const long double Ln10;  // built from its exponent and mantissa
-constexpr double TenOverLn10 = 4.342944819032518;
-constexpr double TwentyOverLn10 = 8.685889638065037;
-constexpr double Ln1000 = 6.907755278982137;
-constexpr double DecadeScale = 1.0000500026E18;
-constexpr double ZeroGuard = 1E-25;
+// Numeric constants of the formulas and the number display. Those given as
+// doubles are those doubles exactly, held in extended so that the formulas
+// do not convert them again at every use.
+extern const Extended Ln10;            // built from its exponent and mantissa
+extern const Extended TenOverLn10;     // the double 4.342944819032518
+extern const Extended TwentyOverLn10;  // the double 8.685889638065037
+extern const Extended Ln1000;          // the double 6.907755278982137
+extern const Extended DecadeScale;     // the double 1.0000500026E18
+extern const Extended ZeroGuard;       // the double 1E-25
 constexpr float LeadingBlankThreshold = 99999.5f;
-constexpr double MinimumMargin = 5E-05;
-extern const long double FreeSpaceConstant;  // 32.442
-extern const long double Pi;                 // π rounded to 64 mantissa bits
-constexpr double YagiOffset = 0.15, YagiShift = 2.66, YagiSlope = 3.7, YagiGainOffset = 1.23;
+extern const Extended MinimumMargin;      // the double 5E-05
+extern const Extended FreeSpaceConstant;  // 32.442
+extern const Extended Pi;                 // π rounded to 64 mantissa bits
+// The Yagi formula's doubles 0.15, 2.66, 3.7 and 1.23.
+extern const Extended YagiOffset, YagiShift, YagiSlope, YagiGainOffset;

@@ -1,15 +1,11 @@
 #include "engine/EntryReader.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "console/Keyboard.h"
 #include "console/TextOutput.h"
 #include "engine/Catalogue.h"
 #include "engine/Formulas.h"
-#include "platform/Cpu.h"
 #include "platform/Speaker.h"
 #include "platform/Timer.h"
 
@@ -39,8 +35,8 @@ bool IsDigit(uint8_t Character) { return Character >= '0' && Character <= '9'; }
 
 // Reads Count cells right of Column on CurrentRow and converts them: a bound.
 // Kept as it always was: the status lands in RefreshCurrentRow (0 for every catalogue text).
-long double ReadBound(uint8_t Column, uint8_t Count) {
-  long double Bound;
+Extended ReadBound(uint8_t Column, uint8_t Count) {
+  Extended Bound;
   ReadCells(Column, Count);
   RefreshCurrentRow = static_cast<int16_t>(ConvertNumber(EntryBuffer.Chars, EntryBuffer.Length, &Bound));
   return Bound;
@@ -72,10 +68,10 @@ uint8_t UnitIndexOf(const ShortString<26>& Entry) {
 
 // Reads, validates and stores the entry of CurrentRow, or rejects it.
 void ReadEntry() {
-  long double Upper = ReadBound(20, 4);
+  Extended Upper = ReadBound(20, 4);
   // Kept as it always was: calculators 7..11 write a 6-character lower bound,
   // the others 5 characters read with the blank cell before them.
-  long double Lower = ReadBound(CalculatorId >= 7 && CalculatorId <= 11 ? 11 : 10, 6);
+  Extended Lower = ReadBound(CalculatorId >= 7 && CalculatorId <= 11 ? 11 : 10, 6);
 
   ReadCells(41, 26);
   ShortString<26> Entry = EntryBuffer;
@@ -89,12 +85,12 @@ void ReadEntry() {
   if (Kept != Entry.Length) RefreshCurrentRow = 1;  // shown again in the program's own grouping
   Entry.Length = static_cast<uint8_t>(Kept);
 
-  long double Value;
+  Extended Value;
   bool Accepted = ConvertNumber(Entry.Chars, Entry.Length, &Value) == 0;
-  long double Multiplier = UnitMultiplier[UnitIndex];
+  Extended Multiplier = UnitMultiplier[UnitIndex];
   // A value whose product with k or M would leave the extended range lies far
-  // outside every field's bounds; it is refused before the product traps.
-  if (Accepted && Multiplier > 1 && fabsl(Value) > LDBL_MAX / Multiplier) Accepted = false;
+  // outside every field's bounds; it is refused before the product overflows.
+  if (Accepted && Multiplier > 1 && Abs(Value) > LargestExtended() / Multiplier) Accepted = false;
   if (Accepted) {
     Value = Value * Multiplier;
     Accepted = !(Lower > Value) && !(Upper < Value);
@@ -117,7 +113,7 @@ void UpdateCalculator() {
   Recompute();
 }
 
-int ConvertNumber(const uint8_t* Text, int Length, long double* Value) {
+int ConvertNumber(const uint8_t* Text, int Length, Extended* Value) {
   *Value = 0;
   if (Length > MostCharacters) Length = MostCharacters;
   int At = 0;  // 0-based; a status is At + 1
@@ -149,7 +145,8 @@ int ConvertNumber(const uint8_t* Text, int Length, long double* Value) {
   }
   if (At < Length) return At + 1;
 
-  // The same number in the C form, for a correctly rounded extended value;
+  // The same number in the C form, for a correctly rounded extended value
+  // (beyond the extended range the reading fails, it does not fault);
   // a leading 0 makes "." and ".5" numbers as they are here.
   char Plain[MostCharacters + 16];
   int PlainLength = 0;
@@ -158,10 +155,8 @@ int ConvertNumber(const uint8_t* Text, int Length, long double* Value) {
   for (int i = Start; i < MantissaEnd; ++i) Plain[PlainLength++] = static_cast<char>(Text[i]);
   std::snprintf(Plain + PlainLength, sizeof Plain - PlainLength, "e%d", Exponent);
 
-  uint16_t Control = CpuMaskFpuFaults();
-  long double Result = strtold(Plain, nullptr);
-  CpuRestoreFpu(Control);
-  if (std::isinf(Result)) return ExponentAt >= 0 ? ExponentAt + 1 : MantissaEnd + 1;
+  Extended Result;
+  if (!ReadExtended(Plain, &Result)) return ExponentAt >= 0 ? ExponentAt + 1 : MantissaEnd + 1;
   *Value = Result;
   return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/Extended.h"
+
 // An edit is pending. Set by the line editor, cleared by UpdateCalculator.
 extern bool EntryChanged;
 
@@ -32,8 +34,8 @@ void UpdateCalculator();
 // first bad character (1 for an empty text, Length + 1 for a text that ends
 // too early, the exponent digit that passes 4998, the E of a value beyond the
 // extended range) with Value 0.
-// Never traps. Called by UpdateCalculator for the bounds and the entry.
-int ConvertNumber(const uint8_t* Text, int Length, long double* Value);
+// Never faults. Called by UpdateCalculator for the bounds and the entry.
+int ConvertNumber(const uint8_t* Text, int Length, Extended* Value);
 
 // The error tone (when BeepEnabled) and its pause of about 15 ticks, timed
 // from LastTick. Called by UpdateCalculator when it rejects an entry.

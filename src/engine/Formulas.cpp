@@ -1,7 +1,5 @@
 #include "engine/Formulas.h"
 
-#include <cmath>
-
 #include "console/TextOutput.h"
 #include "engine/Catalogue.h"
 #include "engine/EntryReader.h"
@@ -16,36 +14,36 @@ constexpr uint8_t ResultRow = 24;
 // F1..F3 of the open calculator. Each assignment to them rounds the extended
 // result to double, and every later use reads that rounded value in extended.
 double* Field;
-long double F(int Index) { return Field[Index]; }
-void Set(int Index, long double Value) { Field[Index] = static_cast<double>(Value); }
+Extended F(int Index) { return Field[Index]; }
+void Set(int Index, const Extended& Value) { Field[Index] = static_cast<double>(Value); }
 
 // The calculator's pending result line, in extended until it is shown.
-long double Result;
+Extended Result;
 
 // A power of ten from decibels: divide first, then times Ln10, then exp.
-long double Power(long double Decibels, int PerDecade) { return expl(Decibels / PerDecade * Ln10); }
+Extended Power(const Extended& Decibels, int PerDecade) { return Exp(Decibels / PerDecade * Ln10); }
 
 // Decibels from a power ratio and from a voltage ratio.
-long double PowerDecibels(long double Ratio) { return logl(Ratio) * TenOverLn10; }
-long double VoltageDecibels(long double Ratio) { return logl(Ratio) * TwentyOverLn10; }
+Extended PowerDecibels(const Extended& Ratio) { return Ln(Ratio) * TenOverLn10; }
+Extended VoltageDecibels(const Extended& Ratio) { return Ln(Ratio) * TwentyOverLn10; }
 
-void SetResult(uint8_t Index, long double Value) {
+void SetResult(uint8_t Index, const Extended& Value) {
   ResultLabelIndex = Index;
   Result = Value;
 }
 
 // The frequency rule of calculators 10..12: field 2's lower bound (in
 // calculator 12 both bounds) follows the wavelength. Returns the wavelength.
-long double ApplyFrequencyRule(int Driving) {
-  long double Wavelength = 300 / F(1);
+Extended ApplyFrequencyRule(int Driving) {
+  Extended Wavelength = 300 / F(1);
   if (Driving != 1) return Wavelength;
   const FrequencyLimit& Rule = FrequencyLimitRule[CalculatorId];
-  long double Lowest = Wavelength / 500 * static_cast<long double>(Rule.Factor) + MinimumMargin;
+  Extended Lowest = Wavelength / 500 * Extended(Rule.Factor) + MinimumMargin;
   if (Lowest > F(2)) Set(2, Lowest);
   ShortString<24> LowerText = NumberText(Lowest, Rule.Width, Rule.Decimals, 7);
   if (CalculatorId == 12) {
     int Decimals = 1;
-    long double Highest = Wavelength * 25;
+    Extended Highest = Wavelength * 25;
     if (Highest >= 100) {
       Highest = 100;
       Decimals = 0;
@@ -65,7 +63,7 @@ long double ApplyFrequencyRule(int Driving) {
 void RatioInDecibels(int Driving, int PerDecade) {
   int LogPerNeper = PerDecade == 20 ? 1 : 2;
   if (Driving == 1) {
-    Set(3, logl(F(1)) / LogPerNeper);
+    Set(3, Ln(F(1)) / LogPerNeper);
     Set(2, F(3) * TwentyOverLn10);
   } else if (Driving == 2) {
     Set(3, F(2) / TwentyOverLn10);
@@ -87,7 +85,7 @@ void PowerLevel(int Driving) {
 
 void VoltageAcrossImpedance(int Driving) {
   if (Driving == 3) {
-    Set(1, sqrtl(Power(F(3), 10) / 1000 * F(2)));
+    Set(1, Sqrt(Power(F(3), 10) / 1000 * F(2)));
   } else {
     Set(3, PowerDecibels(F(1) * F(1) / F(2) * 1000));
   }
@@ -100,30 +98,30 @@ void DbMillivolt(int Driving) {
   } else if (Driving == 2) {
     Set(3, F(2) - 48.75);
   }
-  Set(1, sqrtl(Power(F(3), 10) / 1000 * 75));
+  Set(1, Sqrt(Power(F(3), 10) / 1000 * 75));
   Set(2, F(3) + 48.75);
 }
 
 void Vswr(int Driving) {
   if (Driving == 1) {
-    long double T = (F(1) + 1.0L) / (F(1) - 1.0L);
+    Extended T = (F(1) + 1) / (F(1) - 1);
     Set(3, VoltageDecibels(T));
     Set(2, 1 / T);
   } else if (Driving == 2) {
     Set(1, (1 + F(2)) / (1 - F(2)));
     Set(3, VoltageDecibels(1 / F(2)));
   } else {
-    long double T = Power(F(3), 20);
+    Extended T = Power(F(3), 20);
     Set(1, (T + 1) / (T - 1));
     Set(2, 1 / T);
   }
   // The logarithm is negated first, then multiplied.
-  SetResult(2, -logl(sqrtl(1 - F(2) * F(2))) * TwentyOverLn10);
+  SetResult(2, -Ln(Sqrt(1 - F(2) * F(2))) * TwentyOverLn10);
 }
 
 void LineLossWithVswr() {
-  long double Rho = (F(1) - 1.0L) / (F(1) + 1.0L);
-  long double A = Power(F(2), 10);
+  Extended Rho = (F(1) - 1) / (F(1) + 1);
+  Extended A = Power(F(2), 10);
   Set(3, PowerDecibels((A * A - Rho * Rho) / ((1 - Rho * Rho) * A)));
   SetResult(3, (Rho / A + 1) / (1 - Rho / A));
 }
@@ -131,7 +129,7 @@ void LineLossWithVswr() {
 void NoiseFigure(int Driving) {
   if (Driving == 2) Set(1, PowerDecibels(F(2)));
   if (Driving == 3) {
-    Set(1, PowerDecibels(F(3) / 290.0L + 1));
+    Set(1, PowerDecibels(F(3) / 290 + 1));
   } else {
     Set(3, (Power(F(1), 10) - 1) * 290);
   }
@@ -142,14 +140,14 @@ void CascadedNoiseFigure() { SetResult(4, PowerDecibels((Power(F(3), 10) - 1) / 
 
 void PathLoss() { Set(3, VoltageDecibels(F(1)) + FreeSpaceConstant + VoltageDecibels(F(2))); }
 
-void DishGain(long double Wavelength) {
-  long double Radius = F(2) / 2.0L;
+void DishGain(const Extended& Wavelength) {
+  Extended Radius = F(2) / 2;
   Set(3, PowerDecibels(Radius * Radius * Pi * 7 / (Wavelength * Wavelength)));
   SetResult(5, Wavelength * 70 / F(2));
 }
 
-void YagiGain(long double Wavelength) {
-  Set(3, (logl(F(2) / Wavelength + YagiOffset) + YagiShift) * YagiSlope + YagiGainOffset);
+void YagiGain(const Extended& Wavelength) {
+  Set(3, (Ln(F(2) / Wavelength + YagiOffset) + YagiShift) * YagiSlope + YagiGainOffset);
 }
 
 }  // namespace
@@ -157,7 +155,7 @@ void YagiGain(long double Wavelength) {
 void Recompute() {
   Field = FieldValues[CalculatorId];
   int Driving = CurrentRow - 20;
-  long double Wavelength = 0;
+  Extended Wavelength = 0;
   if (CalculatorId >= 10) Wavelength = ApplyFrequencyRule(Driving);
   ResultLabelIndex = 0;
 

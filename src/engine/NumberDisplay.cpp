@@ -1,8 +1,6 @@
 #include "engine/NumberDisplay.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "console/TextOutput.h"
@@ -25,34 +23,68 @@ void InsertCharacter(ShortString<Capacity>& Text, int At, uint8_t Character) {
   Text.Length = static_cast<uint8_t>(NewLength);
 }
 
+// Trunc(ln((|X| + ZeroGuard) * DecadeScale) / Ln10), remembered for the last
+// values shown: every redraw of a window shows the same values again, and the
+// logarithm is the dearest operation of the arithmetic.
+int32_t TruncatedDecade(double X) {
+  struct Known {
+    double X;
+    int32_t Decade;
+  };
+  constexpr int Kept = 32;
+  static Known Recent[Kept];
+  static int Filled = 0, Next = 0;
+  for (int i = 0; i < Filled; ++i)
+    if (Recent[i].X == X) return Recent[i].Decade;
+  int32_t Decade = Trunc(Ln((Abs(X) + ZeroGuard) * DecadeScale) / Ln10);
+  Recent[Next] = {X, Decade};
+  Next = (Next + 1) % Kept;
+  if (Filled < Kept) ++Filled;
+  return Decade;
+}
+
+// exp((4 - P) * Ln1000), the scale of prefix P (0..6), worked out once.
+const Extended& PrefixScale(int P) {
+  static Extended Scale[7];
+  static bool Known[7];
+  if (!Known[P]) {
+    Scale[P] = Exp(Extended(4 - P) * Ln1000);
+    Known[P] = true;
+  }
+  return Scale[P];
+}
+
 }  // namespace
 
-ShortString<24> NumberText(long double Value, int Width, int Decimals, int Capacity) {
+ShortString<24> NumberText(const Extended& Value, int Width, int Decimals, int Capacity) {
   if (Decimals > MostDecimals) Decimals = MostDecimals;
   if (Decimals < 0) Decimals = 0;
   if (Capacity > 24) Capacity = 24;
 
-  // The value reduced to 18 significant digits: "-d.ddd...de+XX".
-  char Scientific[64];
-  std::snprintf(Scientific, sizeof Scientific, "%.*Le", SignificantDigits - 1, Value);
-  bool Negative = std::signbit(Value);
+  // The value reduced to 18 significant digits, the first standing for 10^Exponent.
+  char Digits[SignificantDigits + 1] = {};
+  bool Finite = IsFinite(Value);
+  int Exponent = Finite ? ExtendedDigits(Value, SignificantDigits, Digits) : 0;
+  bool Negative = SignBit(Value);
 
   char Text[96];
   int Length = 0;
-  const char* Mark = std::strchr(Scientific, 'e');
-  int Exponent = Mark ? std::atoi(Mark + 1) : 0;
-  if (!std::isfinite(Value) || Exponent >= ExponentFormFrom) {
-    // Far beyond anything a field can hold.
-    Length = std::snprintf(Text, sizeof Text, "%.*LE", Decimals, Value);
+  if (!Finite) {
+    // Not reached: an operation that would make it faults first.
+    Length = std::snprintf(Text, sizeof Text, "%s", Negative ? "-INF" : "INF");
+  } else if (Exponent >= ExponentFormFrom) {
+    // Far beyond anything a field can hold: d.ddE+nn, the mantissa rounded
+    // afresh to Decimals + 1 digits.
+    char Mantissa[MostDecimals + 2];
+    Exponent = ExtendedDigits(Value, Decimals + 1, Mantissa);
+    Length = std::snprintf(Text, sizeof Text, "%s%c%s%sE%+03d", Negative ? "-" : "", Mantissa[0],
+                           Decimals > 0 ? "." : "", Mantissa + 1, Exponent);
   } else {
-    uint8_t Digits[SignificantDigits];
-    int Count = 0;
-    for (const char* At = Scientific; *At && *At != 'e'; ++At)
-      if (*At >= '0' && *At <= '9' && Count < SignificantDigits) Digits[Count++] = static_cast<uint8_t>(*At - '0');
+    constexpr int Count = SignificantDigits;
     // Digit k (from 0) of the 18 stands for 10^(Exponent - k); keep those down
     // to 10^-Decimals, counting digits beyond the 18 as 0.
     int Keep = Exponent + 1 + Decimals;
-    auto DigitAt = [&](int k) { return k >= 0 && k < Count ? Digits[k] : 0; };
+    auto DigitAt = [&](int k) { return k >= 0 && k < Count ? Digits[k] - '0' : 0; };
     // Kept: the value times 10^Decimals as a digit string, most significant first.
     char Kept[64];
     int KeptLength = 0;
@@ -98,8 +130,7 @@ ShortString<40> ValueText(double X, uint8_t Kind) {
   // The decade: n - 12 is the integer part of log10(|x| * 1.0000500026), so
   // a value just below a power of ten is shown as that power of ten. Kept as
   // it always was: below about 1E-18 the truncation toward zero is a decade off.
-  long double Decade = logl((fabsl(X) + ZeroGuard) * DecadeScale) / Ln10;
-  int32_t Truncated = static_cast<int32_t>(Decade);
+  int32_t Truncated = TruncatedDecade(X);
   int16_t N = static_cast<int16_t>(Truncated - 6);
   int16_t P = static_cast<int16_t>(N / 3);
   int16_t R = static_cast<int16_t>(N % 3);  // takes the sign of N
@@ -119,7 +150,7 @@ ShortString<40> ValueText(double X, uint8_t Kind) {
     if (N >= 21) R = 3;
   }
 
-  long double Y = expl(static_cast<long double>(4 - P) * Ln1000) * X;
+  Extended Y = PrefixScale(P) * X;
   ShortString<24> Number = NumberText(Y, 6, 3 - R);
   if (M >= 4) {
     // Grouping by three from the right; a blank of the width fill counts in L

@@ -86,6 +86,12 @@ int KeyboardCount();
 // that waits for a key is given one. Never from a signal handler.
 void PlatformRequestEnd();
 
+// A run-time error of the arithmetic asked for by a test (the script host's
+// <Fault-N>): once the host call returns, the platform makes a real operation
+// that faults with Code (200 a division by zero, 205 an overflow, 207 an
+// invalid operation), and the program ends as a fault in a formula ends it.
+void PlatformRequestFault(int Code);
+
 // A host built as a module of the program, opened from Path: the file check
 // at start-up checks its loaded image against its stamp block StampBlock as
 // it checks the program's own. Called by the host loader.

@@ -2,6 +2,7 @@
 
 #include "platform/Cpu.h"
 #include "platform/Display.h"
+#include "platform/Extended.h"
 #include "platform/Host.h"
 #include "platform/KeyboardBios.h"
 #include "platform/Pacing.h"
@@ -15,13 +16,29 @@ Host* ActiveHost = nullptr;
 namespace {
 
 bool EndRequested = false;
+int FaultRequested = 0;  // the run-time error a test asked for, or 0
+
+// An operation of the arithmetic that faults with Code: 1 / 0, the largest
+// value doubled, 0 / 0.
+void RaiseFault(int Code) {
+  Extended Zero = 0, One = 1;
+  Extended Result = Code == 200 ? One / Zero : Code == 205 ? LargestExtended() * 2 : Zero / Zero;
+  (void)Result;
+}
 
 }  // namespace
 
 void PlatformRequestEnd() { EndRequested = true; }
 
+void PlatformRequestFault(int Code) { FaultRequested = Code; }
+
 void PlatformPollInput() {
   ActiveHost->PollInput();
+  if (FaultRequested) {
+    int Code = FaultRequested;
+    FaultRequested = 0;
+    RaiseFault(Code);
+  }
   if (!EndRequested) return;
   EndRequested = false;
   // Nothing of the host's is on the stack here: the halt unwinds only
@@ -47,5 +64,6 @@ void PlatformReset() {
   KeyboardReset();
   TimerReset();
   EndRequested = false;
+  FaultRequested = 0;
   Speaker = {0, 3, 0, true};
 }

@@ -5,8 +5,8 @@
 #include "app/ExitHandler.h"
 #include "app/StartUp.h"
 #include "console/Furniture.h"
-#include "platform/Cpu.h"
 #include "platform/Display.h"
+#include "platform/Extended.h"
 #include "support/RunMeridox.h"
 #include "support/TestHost.h"
 #include "window/HelpDocument.h"
@@ -88,8 +88,28 @@ TEST(StartUpTest, NormalEndRestoresTheStartingScreenWithoutWaiting) {
     EXPECT_EQ(Display.TextRows, Rows) << "the ROM font that suits the starting rows";
     EXPECT_EQ(ExitCode, 0);
     EXPECT_EQ(ExitProc, nullptr);
-    EXPECT_EQ(CpuFpuControl() & 0x3F, 0x3F) << "the coprocessor is quiet again";
   }
+}
+
+// A run that a fault of the arithmetic ended leaves nothing raised behind: in
+// the next run a calculator computes and the program ends normally.
+TEST(StartUpTest, AFaultedRunLeavesTheNextRunClean) {
+  TestHost& Host = UseTestHost(false);
+  bool Faulted = false;
+  Host.OnPump = [&Faulted] {
+    if (Faulted) return;
+    Faulted = true;
+    (void)(Extended(1) / Extended(0));
+  };
+  Host.Keys = {0x2D78};  // the key the crash screen waits for
+  EXPECT_EQ(RunOnce(), 200);
+  EXPECT_FALSE(FaultAddressKnown);
+  EXPECT_EQ(ExitCode, 0);
+
+  TestHost& Next = UseTestHost(false);
+  Next.Keys = {0x0433, 0x011B, 0x2D00};  // calculator 3, Esc, Alt-X
+  EXPECT_EQ(RunOnce(), 0);
+  EXPECT_TRUE(Next.Keys.empty());
 }
 
 TEST(StartUpTest, ChecksComeInOrderAndEndWithTheirCodes) {

@@ -2,37 +2,25 @@
 // screen as the calculators need them, units per kind, the constants.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <string>
 
 #include "engine/EngineFixture.h"
+#include "support/ExtendedBits.h"
 
 namespace {
 
-// The 10 bytes of an extended value: its 64-bit mantissa and its sign and exponent.
-void Split(long double Value, uint64_t* Mantissa, uint16_t* Exponent) {
-  unsigned char Bytes[sizeof(long double)] = {};
-  std::memcpy(Bytes, &Value, 10);
-  std::memcpy(Mantissa, Bytes, 8);
-  std::memcpy(Exponent, Bytes + 8, 2);
-}
-
 TEST(CatalogueTest, ExtendedConstantsHaveTheirExactBits) {
-  uint64_t Mantissa;
-  uint16_t Exponent;
-  Split(Ln10, &Mantissa, &Exponent);
-  EXPECT_EQ(Mantissa, 0x935D8DDDAAA8AC05u);
-  EXPECT_EQ(Exponent, 0x4000);
-  Split(Pi, &Mantissa, &Exponent);
-  EXPECT_EQ(Mantissa, 0xC90FDAA22168C235u);
-  EXPECT_EQ(Exponent, 0x4000);
-  // 18 units of the last place below ln 10 = 2.30258509299404568401799...
-  long double Unit = std::ldexp(1.0L, -62);
-  EXPECT_NEAR(static_cast<double>((2.302585092994045684018L - Ln10) / Unit), 18.0, 0.5);
-  EXPECT_EQ(FreeSpaceConstant, 32.442L);
-  EXPECT_EQ(UnitMultiplier[5], 1000.0L);
-  EXPECT_EQ(UnitMultiplier[7], 1.0L);
+  const BitsCase Cases[] = {
+      {"Ln10", Ln10, 0x935D8DDDAAA8AC05u, -62},
+      // 18 units of the last place below ln 10, whose correctly rounded value ends in ...AC17h.
+      {"ln 10", Ln(Extended(10)), 0x935D8DDDAAA8AC05u + 18, -62},
+      {"Pi", Pi, 0xC90FDAA22168C235u, -62},
+      {"32.442 to the nearest extended value", FreeSpaceConstant, 0x81C49BA5E353F7CFu, -58},
+      {"1E-12 to the nearest extended value", UnitMultiplier[1], 0x8CBCCC096F5088CCu, -103},
+  };
+  for (const BitsCase& Case : Cases) ExpectBits(Case);
+  EXPECT_TRUE(UnitMultiplier[5] == 1000);
+  EXPECT_TRUE(UnitMultiplier[7] == 1);
 }
 
 TEST(CatalogueTest, TextsHaveTheirFixedLengths) {
@@ -69,7 +57,7 @@ TEST_F(CatalogueBoundsTest, LimitsTextsReadBackAsTheBounds) {
   for (const Bounds& Case : EditableBounds) {
     SCOPED_TRACE(std::to_string(Case.Calculator) + "/" + std::to_string(Case.Field));
     Open(Case.Calculator, 20 + Case.Field);
-    long double Lower, Upper;
+    Extended Lower, Upper;
     ReadCells(20, 4);
     EXPECT_EQ(ConvertNumber(EntryBuffer.Chars, EntryBuffer.Length, &Upper), 0);
     ReadCells(Case.Calculator >= 7 && Case.Calculator <= 11 ? 11 : 10, 6);

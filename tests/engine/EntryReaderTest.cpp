@@ -17,7 +17,7 @@ namespace {
 
 struct Conversion {
   int Status;
-  long double Value;
+  Extended Value;
 };
 
 Conversion Convert(const std::string& Text) {
@@ -30,24 +30,26 @@ Conversion Convert(const std::string& Text) {
 struct ConversionCase {
   const char* Text;
   int Status;
-  long double Value;
+  Extended Value;
 };
 
 const ConversionCase ConversionCases[] = {
     {"5", 0, 5},
-    {"  -2.5", 0, -2.5L},
+    {"  -2.5", 0, -2.5},
     {"+3", 0, 3},
     {" 7", 0, 7},  // a blank may stand for the sign
-    {" 1E-15", 0, 1E-15L},
+    // Correctly rounded to the nearest extended value, which no double holds.
+    {" 1E-15", 0, Extended::FromBits(0x901D7CF73AB0ACD9u, -113)},
+    {"0.1", 0, Extended::FromBits(0xCCCCCCCCCCCCCCCDu, -67)},
     {"1e3", 0, 1000},
     {"2E+2", 0, 200},
-    {"0.1", 0, 0.1L},  // correctly rounded in extended
-    {".5", 0, 0.5L},
+    {".5", 0, 0.5},
     {"5.", 0, 5},
     {".", 0, 0},  // the point alone is a number
-    {"1E4932", 0, 1E4932L},
+    {"1E4932", 0, Extended::FromBits(0xD72CB2A95C7EF6CDu, 16320)},
     {"1E-4998", 0, 0},  // far below the extended range: zero, no failure
-    {"-4E-4940", 0, -4E-4940L},
+    // A subnormal: 37 significant bits left, rounded there.
+    {"-4E-4940", 0, -Extended::FromBits(0x198C9E3988u, -16445)},
     // Failures: the position of the first character that does not fit.
     {"", 1, 0},
     {"   ", 4, 0},  // the text ends before any digit
@@ -75,16 +77,22 @@ TEST(EntryConversionTest, SyntaxExponentLimitsAndStatusPositions) {
   for (const ConversionCase& Case : ConversionCases) {
     Conversion Result = Convert(Case.Text);
     EXPECT_EQ(Result.Status, Case.Status) << '"' << Case.Text << '"';
-    EXPECT_EQ(Result.Value, Case.Value) << '"' << Case.Text << '"';
+    EXPECT_TRUE(Result.Value == Case.Value) << '"' << Case.Text << '"';
   }
 }
 
-TEST(EntryConversionTest, NeverTrapsAndRestoresTheControlWord) {
-  CpuPrepareFpu();
-  for (const char* Text : {"9E4998", "1E4932", "1E-4998", "12 34"}) Convert(Text);
-  uint16_t Control = CpuFpuControl();
-  CpuRestoreFpu(0x037F);
-  EXPECT_EQ(Control, ProgramFpuControl);
+// A value beyond the range raises no fault, and leaves none pending for the
+// next operation of the program.
+TEST(EntryConversionTest, NeverFaultsAndLeavesNoFaultBehind) {
+  static bool Stopped;
+  Stopped = true;
+  CpuStop Stop = CpuRun([] {
+    for (const char* Text : {"9E4998", "1E4932", "1E-4998", "12 34"}) Convert(Text);
+    Extended Sum = Extended(1) + 1;
+    Stopped = !(Sum == 2);
+  });
+  EXPECT_FALSE(Stop.Fault);
+  EXPECT_FALSE(Stopped);
 }
 
 class EntryReaderTest : public EngineTest {
@@ -231,22 +239,15 @@ TEST_F(EntryReaderTest, YagiBoomBoundsFollowTheFrequency) {
   }
 }
 
-// With the program's control word (overflow unmasked), an entry whose unit
-// letter would carry it past the extended range is refused, not trapped.
-TEST_F(EntryReaderTest, AbsurdEntriesAreRejectedWithTrapsUnmasked) {
+// An entry whose unit letter would carry it past the extended range is
+// refused, not faulted (a fault outside a run of the program aborts).
+TEST_F(EntryReaderTest, AbsurdEntriesAreRejectedNotFaulted) {
   Open(3, 21);
   BeepEnabled = false;
-  CpuPrepareFpu();
-  std::vector<bool> Refused;
-  std::vector<uint16_t> Controls;
   for (const char* Typed : {"9E4998kW", "1E4932kW", "1.1E4929MW", "-1E4932kW", "1E4931kW", "1E4900kW"}) {
     Enter(21, Typed);
-    Refused.push_back(Rejected());
-    Controls.push_back(CpuFpuControl());
+    EXPECT_TRUE(Rejected()) << Typed;
   }
-  CpuRestoreFpu(0x037F);
-  for (bool Was : Refused) EXPECT_TRUE(Was);
-  for (uint16_t Control : Controls) EXPECT_EQ(Control, ProgramFpuControl);
   EXPECT_EQ(Value(1), 1.0);
 }
 

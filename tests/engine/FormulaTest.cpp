@@ -186,6 +186,17 @@ TEST_F(FormulaTest, DishAndYagiBoundsFollowTheFrequency) {
   EXPECT_NEAR(Value(2), 2.5, 1E-15);  // lowered to 25 wavelengths
 }
 
+// Stored values are the correctly rounded results of each step: values on
+// which a logarithm or an exponential rounded to the other side of a double
+// before the arithmetic was exact.
+TEST_F(FormulaTest, StoredValuesAreCorrectlyRounded) {
+  Recompute(1, 2, 1, -212, 0);
+  EXPECT_EQ(Value(1), 2.5118864315095804e-11);  // exp(-212 / 20 * Ln10)
+  Recompute(3, 1, 0.001, 0, 0);
+  EXPECT_EQ(Value(2), -6.83481049534862e-16);  // ln 0.001 * TenOverLn10 + 30
+  EXPECT_EQ(Value(3), -30);
+}
+
 // Row 24 is not cleared: a shorter result leaves the tail of what stood there.
 TEST_F(FormulaTest, ResultLineIsWrittenOverWhatStands) {
   Open(6, 21);

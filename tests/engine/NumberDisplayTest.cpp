@@ -83,31 +83,38 @@ TEST(NumberDisplayTest, ValueTextMatchesEveryFormat) {
   }
 }
 
+// A decimal constant rounded to the nearest extended value.
+Extended Decimal(const char* Text) {
+  Extended Value;
+  ReadExtended(Text, &Value);
+  return Value;
+}
+
 struct NumberCase {
-  long double Value;
+  Extended Value;
   int Width, Decimals, Capacity;
   const char* Text;
 };
 
 const NumberCase NumberCases[] = {
-    {9.9996L, 0, 3, 24, "10.000"},  // the carry runs through every digit
-    {0.0L, 6, 4, 24, "0.0000"},
-    {-0.0L, 6, 4, 24, "-0.0000"},  // the sign of a negative zero stays
-    {-0.00001L, 6, 4, 24, "-0.0000"},
-    {1.5L, 6, 2, 24, "  1.50"},
-    {2.5L, 0, 0, 24, "3"},  // no point without decimals
-    {-2.5L, 0, 0, 24, "-3"},
-    {0.00605005L, 6, 4, 7, "0.0061"},
-    {52.0833L, 4, 1, 7, "52.1"},
-    {100.0L, 4, 0, 7, " 100"},
-    {123456.789L, 0, 4, 7, "123456."},          // cut to the capacity
-    {1.0L, 0, 25, 24, "1.000000000000000000"},  // at most 18 decimals
+    {9.9996, 0, 3, 24, "10.000"},  // the carry runs through every digit
+    {0.0, 6, 4, 24, "0.0000"},
+    {-0.0, 6, 4, 24, "-0.0000"},  // the sign of a negative zero stays
+    {-0.00001, 6, 4, 24, "-0.0000"},
+    {1.5, 6, 2, 24, "  1.50"},
+    {2.5, 0, 0, 24, "3"},  // no point without decimals
+    {-2.5, 0, 0, 24, "-3"},
+    {0.00605005, 6, 4, 7, "0.0061"},
+    {52.0833, 4, 1, 7, "52.1"},
+    {100.0, 4, 0, 7, " 100"},
+    {123456.789, 0, 4, 7, "123456."},          // cut to the capacity
+    {1.0, 0, 25, 24, "1.000000000000000000"},  // at most 18 decimals
     // 18 significant digits first: ...999|7 becomes 0.45, which then rounds up.
-    {0.45L - 3E-19L, 0, 1, 24, "0.5"},
+    {Decimal("0.45") - Decimal("3E-19"), 0, 1, 24, "0.5"},
     // Digits beyond the 18 significant ones count as 0.
-    {12345678901234567890.0L, 0, 0, 24, "12345678901234567900"},
-    {1.0L / 3, 0, 18, 24, "0.333333333333333333"},
-    {2.0L / 3, 0, 18, 24, "0.666666666666666667"},
+    {Extended::FromBits(12345678901234567890u, 0), 0, 0, 24, "12345678901234567900"},
+    {Extended(1) / 3, 0, 18, 24, "0.333333333333333333"},
+    {Extended(2) / 3, 0, 18, 24, "0.666666666666666667"},
 };
 
 TEST(NumberDisplayTest, NumberTextRoundsAtEighteenDigitsThenAtTheDecimals) {
@@ -118,7 +125,7 @@ TEST(NumberDisplayTest, NumberTextRoundsAtEighteenDigitsThenAtTheDecimals) {
 }
 
 TEST(NumberDisplayTest, HugeValuesTakeExponentForm) {
-  std::string Text = Utf8(NumberText(1E40L, 6, 2));
+  std::string Text = Utf8(NumberText(1E40, 6, 2));
   EXPECT_NE(Text.find('E'), std::string::npos) << Text;
   EXPECT_EQ(Text.substr(0, 4), "1.00") << Text;
 }

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr const char* DynamicLoader = "/lib64/ld-linux-x86-64.so.2";
+// The build's own binutils, which know the program's machine in a cross build too.
+const std::string Strip = MERIDOX_STRIP, Objcopy = MERIDOX_OBJCOPY;
 
 std::string ReadFile(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -121,14 +123,14 @@ TEST(ProgramFileTest, WhatTheLoaderReadsCounts) {
       {"cut short after the loaded image",
        [](std::string& Bytes, const std::string&) { Bytes.resize(EndOfLoadedImage(Bytes)); }, 0},
       {"bytes appended", [](std::string& Bytes, const std::string&) { Bytes.append(100000, '\x5a'); }, 0},
-      {"strip", [](std::string&, const std::string& Path) { ASSERT_EQ(Shell("strip " + Path), 0); }, 0},
+      {"strip", [](std::string&, const std::string& Path) { ASSERT_EQ(Shell(Strip + " " + Path), 0); }, 0},
       {"strip --strip-debug",
-       [](std::string&, const std::string& Path) { ASSERT_EQ(Shell("strip --strip-debug " + Path), 0); }, 0},
+       [](std::string&, const std::string& Path) { ASSERT_EQ(Shell(Strip + " --strip-debug " + Path), 0); }, 0},
       {"debugging information split off as dh_strip does it",
        [](std::string&, const std::string& Path) {
-         ASSERT_EQ(Shell("objcopy --only-keep-debug --compress-debug-sections " + Path + " " + Path +
-                         ".debug && strip --remove-section=.comment --remove-section=.note --strip-unneeded " + Path +
-                         " && objcopy --add-gnu-debuglink=" + Path + ".debug " + Path),
+         ASSERT_EQ(Shell(Objcopy + " --only-keep-debug --compress-debug-sections " + Path + " " + Path + ".debug && " +
+                         Strip + " --remove-section=.comment --remove-section=.note --strip-unneeded " + Path + " && " +
+                         Objcopy + " --add-gnu-debuglink=" + Path + ".debug " + Path),
                    0);
        },
        0},
@@ -150,6 +152,9 @@ TEST(ProgramFileTest, WhatTheLoaderReadsCounts) {
 // However the program is started, an unaltered file starts and an altered
 // one is refused; where the file cannot be read, the program runs.
 TEST(ProgramFileTest, NoFalseAlarmWhateverTheStart) {
+  // The ways this machine starts a program (its loader, a namespace, another
+  // user) start this machine's programs: the native build's to test.
+  if (ProgramEmulated()) GTEST_SKIP() << "the program runs under an emulator";
   TemporaryDirectory Directory;
   std::string Intact = Directory.Path + "/meridox", Altered = Directory.Path + "/altered";
   std::string Bytes = ReadFile(MERIDOX_EXE);

@@ -100,7 +100,8 @@ RunResult Batch(const std::string& Input, const Words& Extra = {}) {
   TemporaryDirectory Scratch;
   std::string Path = Scratch.Path + "/input";
   std::ofstream(Path, std::ios::binary) << Input;
-  std::string Command = "exec \"$0\" --calc -";
+  // In a cross build the shell starts the program under its emulator.
+  std::string Command = std::string("exec ") + MERIDOX_EMULATOR + " \"$0\" --calc -";
   for (const std::string& Word : Extra) Command += " " + Word;
   return RunMeridox({"-c", Command + " < \"$1\"", MERIDOX_EXE, Path}, "", "/bin/sh");
 }

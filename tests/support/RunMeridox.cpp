@@ -48,7 +48,12 @@ RunResult RunMeridoxWithOutput(const std::vector<std::string>& Arguments, const 
                                const std::string& OutputPath, const std::string& Executable) {
   TemporaryDirectory Scratch;
   std::string OutPath = OutputPath.empty() ? Scratch.Path + "/out" : OutputPath, ErrPath = Scratch.Path + "/err";
+  // A cross build's program runs under the emulator, found on the PATH; a
+  // program of this machine (the shell) runs as it is.
+  std::string Emulator = MERIDOX_EMULATOR;
+  bool OfThisMachine = Executable.rfind("/bin/", 0) == 0 || Executable.rfind("/usr/bin/", 0) == 0;
   std::vector<std::string> Words = {Executable};
+  if (!Emulator.empty() && !OfThisMachine) Words.insert(Words.begin(), Emulator);
   Words.insert(Words.end(), Arguments.begin(), Arguments.end());
   std::vector<char*> Argv;
   for (auto& Word : Words) Argv.push_back(Word.data());
@@ -60,7 +65,7 @@ RunResult RunMeridoxWithOutput(const std::vector<std::string>& Arguments, const 
   posix_spawn_file_actions_addopen(&Actions, 2, ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!WorkingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&Actions, WorkingDirectory.c_str());
   pid_t Child;
-  int Spawned = posix_spawn(&Child, Executable.c_str(), &Actions, nullptr, Argv.data(), environ);
+  int Spawned = posix_spawnp(&Child, Words[0].c_str(), &Actions, nullptr, Argv.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
   if (Spawned != 0) throw std::runtime_error("cannot start " + Executable);
   int WaitStatus = 0;

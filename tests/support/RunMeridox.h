@@ -11,6 +11,10 @@ struct RunResult {
   double CpuSeconds = 0;  // user and system time it took
 };
 
+// Whether the program runs under an emulator: a cross build's tests, which
+// start it through MERIDOX_EMULATOR.
+inline bool ProgramEmulated() { return MERIDOX_EMULATOR[0] != 0; }
+
 // Runs meridox with Arguments (no shell), in WorkingDirectory when given.
 RunResult RunMeridox(const std::vector<std::string>& Arguments, const std::string& WorkingDirectory = "",
                      const std::string& Executable = MERIDOX_EXE);

@@ -10,7 +10,7 @@ struct ScriptEvent {
   uint16_t Key = 0;    // Press: scan code << 8 | character
   uint16_t Shift = 0;  // Hold: the extended shift state while held
   uint32_t Ticks = 0;  // Wait: ticks with no key
-  int FaultCode = 0;   // Fault: 200, 205 or 207, raised by a real x87 fault (a test aid)
+  int FaultCode = 0;   // Fault: 200, 205 or 207, raised by a real fault of the arithmetic (a test aid)
 };
 
 // A key script (UTF-8) read and parsed a piece at a time, as the program

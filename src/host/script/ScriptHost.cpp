@@ -77,7 +77,7 @@ void ScriptHost::PollInput() {
         return;
       case ScriptEvent::Fault:
         HaveEvent = false;
-        RaiseFault(Event.FaultCode);
+        PlatformRequestFault(Event.FaultCode);
         return;
       case ScriptEvent::Press:
         KeyboardPush(Event.Key);
@@ -92,20 +92,6 @@ void ScriptHost::WaitForInput(HostMicroseconds Deadline) {
   // A blocking read sleeps through the pause; a tick read never waits here,
   // since the count moves at every look.
   if (Deadline == NoDeadline && Waiting && TickCount < WaitUntil) TickCount = WaitUntil;
-}
-
-void ScriptHost::RaiseFault(int Code) {
-  // A real fault of the coprocessor, with the program's traps in force.
-  volatile long double Zero = 0, One = 1, Huge = 1e4000L;
-  volatile long double Result;
-  if (Code == 200)
-    Result = One / Zero;
-  else if (Code == 205)
-    Result = Huge * Huge;
-  else
-    Result = Zero / Zero;
-  volatile long double Use = Result * One;  // the pending fault is reported at the next x87 instruction
-  (void)Use;
 }
 
 HostMicroseconds ScriptHost::Now() {

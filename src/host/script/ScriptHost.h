@@ -45,7 +45,6 @@ class ScriptHost : public Host {
   // Writes every requested dump of State; false when one cannot be written.
   bool WriteDumps(const DisplayState& State);
   [[noreturn]] void EndWithDumps();
-  void RaiseFault(int Code);
 
   // Takes the next event of the script into Event; false at its end. A
   // malformed one (a script that could not be checked before the run, such

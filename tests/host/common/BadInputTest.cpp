@@ -127,7 +127,7 @@ TEST(BadInputTest, ADayOfWaitingTakesWellUnderASecond) {
 #if defined(__SANITIZE_ADDRESS__)
   const double Limit = 5;  // the sanitizers make every step several times slower
 #else
-  const double Limit = 0.5;
+  const double Limit = ProgramEmulated() ? 5 : 0.5;  // and so does an emulator
 #endif
   EXPECT_LT(Result.CpuSeconds, Limit);
   const std::string& Screen = Result.Output;

@@ -14,7 +14,12 @@
 
 namespace {
 
+// These start the program through a shell or env and watch its loader, which
+// in a cross build is the emulator's: they run in the native build only.
+bool CrossBuild() { return std::string(MERIDOX_EMULATOR) != ""; }
+
 TEST(HostModuleTest, TheScriptHostLoadsNeitherSdlNorTerminfo) {
+  if (CrossBuild()) GTEST_SKIP() << "the loader is the emulator's in a cross build";
   RunResult Run =
       RunMeridox({"LD_DEBUG=files", MERIDOX_EXE, "--keys", "3<F1>", "--screen-text", "-"}, "", "/usr/bin/env");
   ASSERT_EQ(Run.Status, 0) << Run.Errors;
@@ -25,6 +30,7 @@ TEST(HostModuleTest, TheScriptHostLoadsNeitherSdlNorTerminfo) {
 }
 
 TEST(HostModuleTest, AMissingModuleIsReportedAndNothingStarts) {
+  if (CrossBuild()) GTEST_SKIP() << "the loader is the emulator's in a cross build";
   TemporaryDirectory Alone;
   std::string Copy = Alone.Path + "/meridox";
   std::filesystem::copy_file(MERIDOX_EXE, Copy);
@@ -40,6 +46,7 @@ TEST(HostModuleTest, AMissingModuleIsReportedAndNothingStarts) {
 }
 
 TEST(HostModuleTest, AChangedModuleFailsTheFileCheck) {
+  if (CrossBuild()) GTEST_SKIP() << "the loader is the emulator's in a cross build";
   std::string Module = std::filesystem::path(MERIDOX_EXE).parent_path() / "meridox-terminal.so";
   if (!std::filesystem::exists(Module)) GTEST_SKIP() << "built without the terminal host";
   if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) for a terminal";

@@ -56,9 +56,10 @@ TEST(KeyScriptTest, ABadTokenIsRefusedBeforeTheRunWithItsPlace) {
 }
 
 TEST(KeyScriptTest, ABadTokenFromAPipeEndsTheRunWithItsMessage) {
-  RunResult Run =
-      RunMeridox({"-c", "printf '3<Home>5<Enter><Bad>' | \"$0\" --keys-file /dev/stdin --screen-text -", MERIDOX_EXE},
-                 "", "/bin/sh");
+  // A cross build's program runs under its emulator ("$1" is empty otherwise).
+  RunResult Run = RunMeridox({"-c", "printf '3<Home>5<Enter><Bad>' | $1 \"$0\" --keys-file /dev/stdin --screen-text -",
+                              MERIDOX_EXE, MERIDOX_EMULATOR},
+                             "", "/bin/sh");
   EXPECT_EQ(Run.Status, 2);
   EXPECT_NE(Run.Errors.find("unknown key <Bad>"), std::string::npos) << Run.Errors;
   EXPECT_TRUE(Run.Output.empty());

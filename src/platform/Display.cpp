@@ -277,23 +277,29 @@ void DisplayRender(const DisplayState& State, uint32_t* Pixels) {
   DisplayRenderArea(State, {0, 0, Width, Height}, Pixels);
 }
 
-PictureArea DisplayChangedArea(const DisplayState& State, const DisplayChanges& Changes) {
+int DisplayChangedAreas(const DisplayState& State, const DisplayChanges& Changes, PictureArea* Areas) {
   int Width, Height;
   DisplayPictureSize(State, &Width, &Height);
-  if (Changes.Everything) return {0, 0, Width, Height};
-  PictureArea Area = {Width, Height, 0, 0};
+  if (Changes.Everything) {
+    Areas[0] = {0, 0, Width, Height};
+    return 1;
+  }
   // A line's height in pixels: 1 in mode 12h, a text row's cell height in text mode.
   int LineHeight = State.Mode == GraphicsMode ? 1 : Height / (State.TextRows > 25 ? 50 : 25);
+  int Count = 0;
   for (int Line = Changes.FirstLine; Line < Changes.EndLine; ++Line) {
-    if (Changes.First[Line] >= Changes.End[Line]) continue;
-    Area.Left = std::min(Area.Left, Changes.First[Line] * GlyphWidth);
-    Area.Right = std::max(Area.Right, Changes.End[Line] * GlyphWidth);
-    Area.Top = std::min(Area.Top, Line * LineHeight);
-    Area.Bottom = std::max(Area.Bottom, (Line + 1) * LineHeight);
+    if (Changes.First[Line] >= Changes.End[Line] || Line * LineHeight >= Height) continue;
+    int Left = Changes.First[Line] * GlyphWidth, Right = Changes.End[Line] * GlyphWidth;
+    int Top = Line * LineHeight, Bottom = std::min((Line + 1) * LineHeight, Height);
+    // A new area after a text row's height of unchanged lines, while there is room for one.
+    if (Count == 0 || (Top - Areas[Count - 1].Bottom >= GlyphHeight && Count < MostChangedAreas)) {
+      Areas[Count++] = {Left, Top, Right, Bottom};
+    } else {
+      PictureArea& Area = Areas[Count - 1];
+      Area = {std::min(Area.Left, Left), Area.Top, std::max(Area.Right, Right), Bottom};
+    }
   }
-  Area.Bottom = std::min(Area.Bottom, Height);
-  if (Area.Left >= Area.Right || Area.Top >= Area.Bottom) return {0, 0, 0, 0};
-  return Area;
+  return Count;
 }
 
 namespace {

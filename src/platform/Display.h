@@ -115,9 +115,13 @@ struct PictureArea {
   int Left, Top, Right, Bottom;
 };
 
-// The pixels of the picture that Changes cover (empty when none), clipped to
-// the picture of State.
-PictureArea DisplayChangedArea(const DisplayState& State, const DisplayChanges& Changes);
+// The pixels of the picture that Changes cover, clipped to the picture of
+// State, as at most MostChangedAreas areas, top to bottom: changed lines
+// farther apart than a text row are apart in them, so that a clock at the
+// top and a cursor below it are not one large area. Their count (0 when
+// nothing changed; all of the picture is one). Called by the window host.
+constexpr int MostChangedAreas = 8;
+int DisplayChangedAreas(const DisplayState& State, const DisplayChanges& Changes, PictureArea* Areas);
 
 // Renders only Area of the picture into Pixels (laid out as for
 // DisplayRender). Called by the window host for what changed.

@@ -62,4 +62,33 @@ TEST_F(DisplayChangesTest, TextModeMarksCellsByRow) {
   EXPECT_EQ(Marks(), "24:78-80 ") << "row 25 is not on a screen of 25 rows";
 }
 
+// The areas the window host shows for the marks, as "left,top-right,bottom" items.
+std::string Areas() {
+  PictureArea Found[MostChangedAreas];
+  int Count = DisplayChangedAreas(Display, DisplayChanged, Found);
+  std::string Text;
+  for (int i = 0; i < Count; ++i)
+    Text += std::to_string(Found[i].Left) + "," + std::to_string(Found[i].Top) + "-" + std::to_string(Found[i].Right) +
+            "," + std::to_string(Found[i].Bottom) + " ";
+  return Text;
+}
+
+TEST_F(DisplayChangesTest, ChangesARowApartAreShownAsAreasOfTheirOwn) {
+  const auto* Block = reinterpret_cast<const uint8_t*>("\xDB");
+  EXPECT_EQ(Areas(), "") << "nothing changed";
+  BiosWriteString(Block, 1, 70, 0, 15);  // a clock's digit at the top
+  BiosWriteString(Block, 1, 5, 20, 15);  // a cursor far below it
+  EXPECT_EQ(Areas(), "560,0-568,16 40,320-48,336 ");
+  DisplayClearChanges();
+  BiosWriteString(Block, 1, 5, 20, 14);
+  BiosWriteString(Block, 1, 9, 21, 14);  // the row below: one area with it
+  EXPECT_EQ(Areas(), "40,320-80,352 ");
+  DisplayClearChanges();
+  for (int Row = 0; Row < 29; Row += 2) BiosWriteString(Block, 1, 0, static_cast<uint8_t>(Row), 12);
+  EXPECT_EQ(Areas().substr(Areas().rfind(' ', Areas().size() - 2) + 1), "0,224-8,464 ")
+      << "the areas past the last there is room for are taken into it";
+  BiosSetPaletteRegister(3, 0x3F);
+  EXPECT_EQ(Areas(), "0,0-640,480 ");
+}
+
 }  // namespace

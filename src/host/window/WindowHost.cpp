@@ -24,9 +24,9 @@
 namespace {
 
 constexpr const char* WindowTitle = "MERIDOX WORKBENCH";
-constexpr int LongestWaitMs = 100;  // a wait looks at the signal flag this often
-constexpr int WindowFrameHeight = 40;    // what a desktop's title bar and frame take of the usable height
-constexpr int ScaleByDefault = 2;        // where the desktop has room for it
+constexpr int LongestWaitMs = 100;     // a wait looks at the signal flag this often
+constexpr int WindowFrameHeight = 40;  // what a desktop's title bar and frame take of the usable height
+constexpr int ScaleByDefault = 2;      // where the desktop has room for it
 
 // The largest whole scale at which the picture and the window's frame fit
 // the desktop's usable area; 1 when even that does not fit.
@@ -51,7 +51,10 @@ class WindowHost : public Host {
   HostMicroseconds Now() override { return RealClockNow(); }
   void PollInput() override;
   void WaitForInput(HostMicroseconds Deadline) override;
-  void Present(const DisplayChanges& Changes) override { Video.Draw(DisplayChangedArea(Display, Changes)); }
+  void Present(const DisplayChanges& Changes) override {
+    PictureArea Areas[MostChangedAreas];
+    Video.Draw(Areas, DisplayChangedAreas(Display, Changes, Areas));
+  }
   void SpeakerChanged() override;
   void ClipboardText(const uint8_t* Text, int Length) override {
     SDL_SetClipboardText(ClipboardUtf8(Text, Length).c_str());
@@ -185,7 +188,7 @@ void WindowHost::PollInput() {
   if (Video.Drawn()) Audio.Start();  // after the first frame: nothing before it that can wait
   Audio.CloseIfIdle();
   TakeEvents();
-  if (Video.IsStale()) Video.Draw({0, 0, 0, 0});  // exposed or resized: the window's pixels are drawn again
+  if (Video.IsStale()) Video.Draw(nullptr, 0);  // exposed or resized: the window's pixels are drawn again
 }
 
 void WindowHost::WaitForInput(HostMicroseconds Deadline) {

@@ -37,7 +37,7 @@ SDL_Rect WindowArea(const PictureArea& Changed, const SDL_Rect& Target, int Widt
 // neighbour, each window pixel taking the picture pixel it falls on. For a
 // window smaller than the picture, or pixels of other than four bytes.
 void CopyNearest(const std::vector<uint32_t>& Pixels, int Width, int Height, const SDL_Rect& Target,
-                const SDL_Rect& Area, SDL_Surface* Surface) {
+                 const SDL_Rect& Area, SDL_Surface* Surface) {
   const int Bytes = Surface->format->BytesPerPixel;
   uint32_t LastColour = ~Pixels[0], LastMapped = 0;  // frames have few colours: map each run once
   std::vector<int> SourceColumn(static_cast<size_t>(Area.w));
@@ -80,42 +80,51 @@ bool WindowVideo::Narrow(PictureArea* Changed, int Width) {
   return Differs.Left < Differs.Right && Differs.Top < Differs.Bottom;
 }
 
-void WindowVideo::Draw(PictureArea Changed) {
+void WindowVideo::Draw(const PictureArea* Changed, int Count) {
   SDL_Surface* Surface = SDL_GetWindowSurface(Window);  // a new one after a resize
   if (!Surface) return;
   int Width, Height;
   DisplayPictureSize(Display, &Width, &Height);
   // All of it (a new mode, palette or border among them): the margins too.
   bool Whole = Stale || Pixels.size() != static_cast<size_t>(Width) * Height ||
-               (Changed.Left == 0 && Changed.Top == 0 && Changed.Right == Width && Changed.Bottom == Height);
+               (Count == 1 && Changed[0].Left == 0 && Changed[0].Top == 0 && Changed[0].Right == Width &&
+                Changed[0].Bottom == Height);
   Stale = false;
+  PictureArea Areas[MostChangedAreas];
+  int Shown = 0;
   if (Whole) {
     Pixels.resize(static_cast<size_t>(Width) * Height);
-    Changed = {0, 0, Width, Height};
-  }
-  if (Changed.Left >= Changed.Right || Changed.Top >= Changed.Bottom) return;
-  if (Whole) {
-    DisplayRenderArea(Display, Changed, Pixels.data());
-  } else if (!Narrow(&Changed, Width)) {
-    return;  // drawn over with what it showed: the clock's same digits, a bar drawn and drawn back
+    Areas[Shown++] = {0, 0, Width, Height};
+    DisplayRenderArea(Display, Areas[0], Pixels.data());
+  } else {
+    for (int i = 0; i < Count && i < MostChangedAreas; ++i) {
+      Areas[Shown] = Changed[i];
+      if (Areas[Shown].Left >= Areas[Shown].Right || Areas[Shown].Top >= Areas[Shown].Bottom) continue;
+      // Drawn over with what it showed (the clock's same digits, a bar drawn and drawn back): left out.
+      if (Narrow(&Areas[Shown], Width)) ++Shown;
+    }
+    if (Shown == 0) return;
   }
   SDL_Rect Target = FittedPicture(Width, Height, Surface->w, Surface->h);
-  SDL_Rect Area = WindowArea(Changed, Target, Width, Height);
 
   if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
   uint32_t Border = EgaToRgb(Display.Border);
-  if (Whole)
-    FillMargins(Surface, Target, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
-  if (int Scale = Target.w / Width; Scale >= 1 && CanCopyScaled(Surface))
-    CopyScaled(Surface, Pixels.data(), Width, Changed.Left, Changed.Top, Changed.Right, Changed.Bottom, Target.x,
-               Target.y, Scale);
-  else
-    CopyNearest(Pixels, Width, Height, Target, Area, Surface);
+  if (Whole) FillMargins(Surface, Target, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
+  SDL_Rect Rects[MostChangedAreas];
+  for (int i = 0; i < Shown; ++i) {
+    const PictureArea& Area = Areas[i];
+    Rects[i] = WindowArea(Area, Target, Width, Height);
+    if (int Scale = Target.w / Width; Scale >= 1 && CanCopyScaled(Surface))
+      CopyScaled(Surface, Pixels.data(), Width, Area.Left, Area.Top, Area.Right, Area.Bottom, Target.x, Target.y,
+                 Scale);
+    else
+      CopyNearest(Pixels, Width, Height, Target, Rects[i], Surface);
+  }
   if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
   if (Whole) {
     SDL_UpdateWindowSurface(Window);
     WholeDrawn = true;
   } else {
-    SDL_UpdateWindowSurfaceRects(Window, &Area, 1);
+    SDL_UpdateWindowSurfaceRects(Window, Rects, Shown);
   }
 }

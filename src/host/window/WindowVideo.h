@@ -23,10 +23,10 @@ class WindowVideo {
   // Whether a whole frame has been shown yet.
   bool Drawn() const { return WholeDrawn; }
 
-  // Renders Changed of the picture into Pixels and copies it to the window;
-  // the whole window when it is stale, all of the picture changed or its
-  // size did.
-  void Draw(PictureArea Changed);
+  // Renders the Count areas of the picture at Changed into Pixels and copies
+  // them to the window, shown with one update; the whole window when it is
+  // stale, all of the picture changed or its size did.
+  void Draw(const PictureArea* Changed, int Count);
 
  private:
   // Renders Changed into Scratch and takes into Pixels only the pixels that

@@ -5,9 +5,10 @@
 #include <string>
 
 // The most a key script may hold: generous for any session (the longest soak
-// runs a few megabytes), and a bound on the memory a script can take.
-constexpr size_t KeyScriptLimitBytes = 16 << 20;
-#define MERIDOX_KEY_SCRIPT_LIMIT_TEXT "16 MiB"
+// runs a few megabytes, the longest test scripts about 100 MB). The reader
+// holds a piece at a time, so the bound is on the run, not on memory.
+constexpr size_t KeyScriptLimitBytes = 128 << 20;
+#define MERIDOX_KEY_SCRIPT_LIMIT_TEXT "128 MiB"
 
 // Opens the key script in Path for reading: its descriptor, or -1 with a
 // message in Error for a directory or a file that cannot be read. The reader

@@ -41,7 +41,7 @@ TEST(KeyScriptTest, ABadTokenIsRefusedBeforeTheRunWithItsPlace) {
       {"<Enter", "key name <Enter at position " + std::to_string(PieceBytes + 16) + " has no closing '>'"},
       {"\t", "no key types '\\t' at position " + std::to_string(PieceBytes + 16) + " of the key script"},
       // Past the limit: what the reader holds never grows with the file, but a key script stays bounded.
-      {std::string(16 << 20, '\n'), "holds more than 16 MiB, the most a key script may"},
+      {std::string(128 << 20, '\n'), "holds more than 128 MiB, the most a key script may"},
   };
   for (const Case& C : Cases) {
     // Help written to a file first: a run that went ahead would leave it.

@@ -1,6 +1,5 @@
 // meridox: parses the command line, picks a host and hands control to the
 // program's start-up.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -85,22 +84,7 @@ int main(int argc, char** argv) {
   }
   std::string Error;
   if (Kind == Options::Script) {
-    // A bad key script is refused before the run: read through once to check
-    // it, then again as the program takes its keys. A file that cannot be
-    // read twice (a pipe) is checked as it goes.
-    auto Open = [&](std::string* Problem) {
-      auto Reader = std::make_unique<KeyScriptReader>(Settings.Keys);
-      if (!Settings.KeysFile.empty() && !Reader->Open(Settings.KeysFile, Problem)) Reader.reset();
-      return Reader;
-    };
-    struct stat File = {};
-    bool Rereadable =
-        Settings.KeysFile.empty() || (stat(Settings.KeysFile.c_str(), &File) == 0 && S_ISREG(File.st_mode));
-    std::unique_ptr<KeyScriptReader> Check = Rereadable ? Open(&Error) : nullptr;
-    uint64_t WaitTicks = 0;
-    if (!Rereadable || (Check && CheckKeyScript(*Check, &WaitTicks, &Error) &&
-                        (Settings.AudioFile.empty() || ScriptFitsAudio(WaitTicks, &Error))))
-      if (auto Script = Open(&Error)) Chosen = std::make_unique<ScriptHost>(std::move(Script), Settings, FieldsText);
+    Chosen = CreateScriptHost(Settings, FieldsText, &Error);
   } else if (Kind == Options::Window) {
 #ifdef MERIDOX_HAVE_WINDOW_HOST
     if (const HostModule* Module = OpenHostModule("window", &Error)) Chosen = Module->Create(Settings, &Error);

@@ -1,6 +1,6 @@
 // A SIGFPE that another process (or the program itself) sends is no fault of
-// the coprocessor: it must not end the program with a made-up run-time error,
-// but go where it would have gone without the program's trap.
+// the arithmetic: the faults come from its own flags, so a sent SIGFPE must not
+// end the program with a made-up run-time error, but take the action it had.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,7 +15,7 @@ void (*Send)();  // how the running body sends itself the signal
 
 void EarlierHandler(int) { _exit(12); }
 
-TEST(SentSignalTest, ASentSigfpeTakesTheActionItHadBeforeTheTrap) {
+TEST(SentSignalTest, ASentSigfpeTakesTheActionItHadBeforeTheProgramRan) {
   struct Case {
     const char* Name;
     void (*Send)();
@@ -25,7 +25,7 @@ TEST(SentSignalTest, ASentSigfpeTakesTheActionItHadBeforeTheTrap) {
       {"kill", [] { kill(getpid(), SIGFPE); }, false, SIGFPE},
       {"raise", [] { raise(SIGFPE); }, false, SIGFPE},
       {"sigqueue", [] { sigqueue(getpid(), SIGFPE, sigval{}); }, false, SIGFPE},
-      {"kill, with a handler before the trap", [] { kill(getpid(), SIGFPE); }, true, 1012},
+      {"kill, with a handler installed before", [] { kill(getpid(), SIGFPE); }, true, 1012},
   };
   for (const Case& C : Cases) {
     pid_t Child = fork();
@@ -39,7 +39,7 @@ TEST(SentSignalTest, ASentSigfpeTakesTheActionItHadBeforeTheTrap) {
         Send();
         CpuHalt();
       });
-      _exit(Stop.Fault ? 10 : 11);  // 10: taken for a fault of the coprocessor
+      _exit(Stop.Fault ? 10 : 11);  // 10: taken for a fault of the arithmetic
     }
     int Status = 0;
     waitpid(Child, &Status, 0);

@@ -1,5 +1,7 @@
 #include "host/script/ScriptHost.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -158,4 +160,24 @@ bool ScriptFitsAudio(uint64_t Ticks, std::string* Error) {
   *Error = "the key script waits " + std::to_string(Ticks) + " ticks, longer than one WAV file can hold (about " +
            std::to_string(WavLimitSamples / WavSampleRate / 3600) + " hours) for --audio";
   return false;
+}
+
+std::unique_ptr<ScriptHost> CreateScriptHost(const Options& Settings, std::function<std::string()> FieldsReport,
+                                             std::string* Error) {
+  auto Open = [&]() {
+    auto Reader = std::make_unique<KeyScriptReader>(Settings.Keys);
+    if (!Settings.KeysFile.empty() && !Reader->Open(Settings.KeysFile, Error)) Reader.reset();
+    return Reader;
+  };
+  struct stat File = {};
+  bool Rereadable = Settings.KeysFile.empty() || (stat(Settings.KeysFile.c_str(), &File) == 0 && S_ISREG(File.st_mode));
+  if (Rereadable) {
+    std::unique_ptr<KeyScriptReader> Check = Open();
+    uint64_t WaitTicks = 0;
+    if (!Check || !CheckKeyScript(*Check, &WaitTicks, Error)) return nullptr;
+    if (!Settings.AudioFile.empty() && !ScriptFitsAudio(WaitTicks, Error)) return nullptr;
+  }
+  std::unique_ptr<KeyScriptReader> Script = Open();
+  if (!Script) return nullptr;
+  return std::make_unique<ScriptHost>(std::move(Script), Settings, std::move(FieldsReport));
 }

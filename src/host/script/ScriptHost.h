@@ -72,7 +72,15 @@ class ScriptHost : public Host {
   bool Finished = false;
 };
 
+// The script host for Settings' key script, or null with a message in Error
+// for a script that cannot be read, holds a bad token or would pass what one
+// WAV file holds with --audio. A script that can be read twice is checked
+// whole before the run; one that cannot (a pipe) is checked as it goes.
+// FieldsReport as for the constructor. Called by main.
+std::unique_ptr<ScriptHost> CreateScriptHost(const Options& Settings, std::function<std::string()> FieldsReport,
+                                             std::string* Error);
+
 // Whether the key script's waits alone, Ticks in all, would take a run past
-// what one WAV file holds; false with a message in Error then. Called by main
-// with --audio, before anything is written.
+// what one WAV file holds; false with a message in Error then. Called before
+// anything is written, by CreateScriptHost with --audio.
 bool ScriptFitsAudio(uint64_t Ticks, std::string* Error);

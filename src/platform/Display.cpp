@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/Font.h"
 
 DisplayState Display;
@@ -159,6 +163,34 @@ void TurnWords(uint64_t Words[8]) {
 // eight at a time a turn of their words, the rest byte by byte.
 void LayGlyphs(const uint8_t* Font, const uint8_t* Codes, int Count, uint8_t* Block) {
   int k = 0;
+#if defined(__SSE2__)
+  // With SSE2, eight glyphs of 16 lines turned at once in three rounds of
+  // interleaving: bytes, then pairs, then fours.
+  for (; k + 8 <= Count; k += 8) {
+    __m128i Glyphs[8], Pairs[8], Fours[8];
+    for (int i = 0; i < 8; ++i)
+      Glyphs[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&Font[GlyphHeight * Codes[k + i]]));
+    for (int i = 0; i < 8; i += 2) {
+      Pairs[i] = _mm_unpacklo_epi8(Glyphs[i], Glyphs[i + 1]);      // lines 0-7 of glyphs i, i + 1
+      Pairs[i + 1] = _mm_unpackhi_epi8(Glyphs[i], Glyphs[i + 1]);  // lines 8-15
+    }
+    for (int Half = 0; Half < 2; ++Half)
+      for (int Group = 0; Group < 2; ++Group) {
+        const __m128i* A = &Pairs[4 * Group + Half];                       // glyphs 4 Group, 4 Group + 1
+        Fours[4 * Group + 2 * Half] = _mm_unpacklo_epi16(A[0], A[2]);      // lines 8 Half + 0..3
+        Fours[4 * Group + 2 * Half + 1] = _mm_unpackhi_epi16(A[0], A[2]);  // lines 8 Half + 4..7
+      }
+    for (int Quarter = 0; Quarter < 4; ++Quarter) {  // lines 4 Quarter .. 4 Quarter + 3
+      __m128i Lines[2] = {_mm_unpacklo_epi32(Fours[Quarter], Fours[4 + Quarter]),
+                          _mm_unpackhi_epi32(Fours[Quarter], Fours[4 + Quarter])};
+      for (int i = 0; i < 2; ++i) {
+        uint8_t* To = &Block[(4 * Quarter + 2 * i) * Count + k];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(To), Lines[i]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(To + Count), _mm_srli_si128(Lines[i], 8));
+      }
+    }
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; k + 8 <= Count; k += 8)
       for (int Half = 0; Half < 2; ++Half) {

@@ -317,6 +317,23 @@ TEST(CalcTest, ListsEveryCalculatorWithItsMenuTitle) {
     std::string Key = Line.substr(0, 1), Name = Trim(Line.substr(3, 9));
     EXPECT_EQ(Calc({Name}).Output, Calc({Key}).Output);
   }
+  // The same list in the other formats, line for line, a calculation's own
+  // calculator object in JSON.
+  std::vector<std::string> Json = SplitLines(RunMeridox({"--calc", "list", "--format", "json"}).Output),
+                           Tsv = SplitLines(RunMeridox({"--calc", "list", "--format=tsv"}).Output);
+  ASSERT_EQ(Json.size(), 12u);
+  ASSERT_EQ(Tsv.size(), 12u);
+  nlohmann::json Power = nlohmann::json::parse(Calc({"3", "100W"}, {"--format", "json"}).Output)["calculator"];
+  EXPECT_EQ(nlohmann::json::parse(Json[2]), Power);
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    SCOPED_TRACE(Lines[i]);
+    nlohmann::json Object = nlohmann::json::parse(Json[i]);
+    std::string Text = Object["key"].get<std::string>() + "  " + Object["name"].get<std::string>();
+    Text += std::string(13 - Text.size(), ' ') + Object["title"].get<std::string>();
+    EXPECT_EQ(Text, Lines[i]);
+    EXPECT_EQ(Tsv[i], Object["key"].get<std::string>() + "\t" + Object["name"].get<std::string>() + "\t" +
+                          Object["title"].get<std::string>());
+  }
 }
 
 // A batch: comments and blank lines skipped, bad lines reported with their

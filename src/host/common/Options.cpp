@@ -32,7 +32,7 @@ const char* const Usage =
     "                         the field and confirmed with Enter, in order\n"
     "  --calc -               one calculation per line of standard input\n"
     "  --calc list            the calculators: key, name and title\n"
-    "  --format text|json|tsv how --calc prints results (text)\n"
+    "  --format text|json|tsv how --calc prints results and the list (text)\n"
     "\n"
     "Ctrl-C or Ctrl-Ins copies the calculator's results (in the main menu the\n"
     "screen) to the clipboard.\n"

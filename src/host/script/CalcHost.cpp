@@ -443,14 +443,29 @@ class CalcHost : public Host {
     }
   }
 
+  // The calculators, a line each: in JSON the object a calculation names its
+  // calculator by, in TSV the three columns.
   void PrintList() {
     std::string Out;
     for (int Id = 1; Id <= 12; ++Id) {
-      char Text[96];
-      std::snprintf(Text, sizeof Text, "%c  %-9s %s\n", Calculators[Id].Key, Calculators[Id].Name, Titles[Id].c_str());
-      Out += Text;
+      std::string Key(1, Calculators[Id].Key);
+      if (Format == "json") {
+        Out += CalculatorJson(Id) + "\n";
+      } else if (Format == "tsv") {
+        Out += Key + "\t" + Calculators[Id].Name + "\t" + Titles[Id] + "\n";
+      } else {
+        char Text[96];
+        std::snprintf(Text, sizeof Text, "%c  %-9s %s\n", Calculators[Id].Key, Calculators[Id].Name,
+                      Titles[Id].c_str());
+        Out += Text;
+      }
     }
     Print(Out);
+  }
+
+  std::string CalculatorJson(int Id) const {
+    return "{\"key\":" + Json(std::string(1, Calculators[Id].Key)) + ",\"name\":" + Json(Calculators[Id].Name) +
+           ",\"title\":" + Json(Titles[Id]) + "}";
   }
 
   // The fields and the result line as the window shows them, in JSON or TSV.
@@ -459,8 +474,7 @@ class CalcHost : public Host {
     std::string Out, Number, Unit;
     std::string LinePrefix = FromInput ? std::to_string(LineNumber) + "\t" : "";
     if (Format == "json") {
-      Out = "{\"calculator\":{\"key\":" + Json(std::string(1, Calculators[Id].Key)) +
-            ",\"name\":" + Json(Calculators[Id].Name) + ",\"title\":" + Json(Titles[Id]) + "},\"fields\":[";
+      Out = "{\"calculator\":" + CalculatorJson(Id) + ",\"fields\":[";
     }
     for (int Field = 1; Field <= 3; ++Field) {
       int Row = 20 + Field;

@@ -2,16 +2,39 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "host/common/Excerpt.h"
+
+namespace {
+
+// libpng's errors end the writing here, in the caller's terms, not on
+// standard error in its own; the system's reason is kept from the moment the
+// error came (a write refused), before cleaning up can change it.
+struct PngFailure {
+  int Errno = 0;
+};
+
+[[noreturn]] void OnPngError(png_structp Png, png_const_charp) {
+  static_cast<PngFailure*>(png_get_error_ptr(Png))->Errno = errno;
+  png_longjmp(Png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
 
 bool WritePng(const std::string& Path, const uint32_t* Pixels, int Width, int Height, std::string* Error) {
   std::FILE* File = std::fopen(Path.c_str(), "wb");
   if (!File) {
-    *Error = "cannot create " + Path;
+    *Error = "cannot write " + Excerpt(Path) + ": " + std::strerror(errno);
     return false;
   }
-  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  PngFailure Failure;
+  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &Failure, OnPngError, OnPngWarning);
   png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
   std::vector<png_byte> Row(static_cast<size_t>(Width) * 3);
   bool Ok = Png && Info;
@@ -34,7 +57,11 @@ bool WritePng(const std::string& Path, const uint32_t* Pixels, int Width, int He
     Ok = false;
   }
   png_destroy_write_struct(&Png, &Info);
-  if (std::fclose(File) != 0) Ok = false;
-  if (!Ok) *Error = "cannot write " + Path;
+  if (std::fclose(File) != 0 && Ok) {
+    Ok = false;
+    Failure.Errno = errno;
+  }
+  if (!Ok)
+    *Error = "cannot write " + Excerpt(Path) + (Failure.Errno ? std::string(": ") + std::strerror(Failure.Errno) : "");
   return Ok;
 }

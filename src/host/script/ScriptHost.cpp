@@ -1,5 +1,6 @@
 #include "host/script/ScriptHost.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -179,5 +180,9 @@ std::unique_ptr<ScriptHost> CreateScriptHost(const Options& Settings, std::funct
   }
   std::unique_ptr<KeyScriptReader> Script = Open();
   if (!Script) return nullptr;
+  // A file written past the process's file-size limit (a dump, the
+  // screenshot, the recording, the clipboard file) fails with its message, as
+  // on a full disk, rather than the run ending with SIGXFSZ half-way.
+  signal(SIGXFSZ, SIG_IGN);
   return std::make_unique<ScriptHost>(std::move(Script), Settings, std::move(FieldsReport));
 }

@@ -135,3 +135,26 @@ TEST(BadInputTest, ADayOfWaitingTakesWellUnderASecond) {
 }
 
 }  // namespace
+
+// Each file the script host writes, past a file-size limit of one block: a
+// message and status 1, not the process killed by SIGXFSZ half-way.
+TEST(BadInputTest, AFileWrittenPastTheFileSizeLimitEndsWithAMessage) {
+  const std::vector<std::vector<std::string>> Runs = {
+      {"--keys", "", "--screen-text", "file"},
+      {"--keys", "", "--screenshot", "file"},
+      {"--keys", "<Wait 40>", "--audio", "file"},
+      {"--keys", "<Ctrl-C>", "--clipboard", "file"},
+  };
+  for (const auto& Run : Runs) {
+    TemporaryDirectory Directory;
+    // The limit set by the shell, which then becomes the program.
+    std::vector<std::string> Arguments = {"-c", "ulimit -f 1 && exec \"$@\"", "sh"};
+    if (ProgramEmulated()) Arguments.push_back(MERIDOX_EMULATOR);
+    Arguments.push_back(MERIDOX_EXE);
+    Arguments.insert(Arguments.end(), Run.begin(), Run.end());
+    RunResult Result = RunMeridox(Arguments, Directory.Path, "/bin/sh");
+    EXPECT_EQ(Result.Status, 1) << Run[3] << ": " << Result.Errors;
+    EXPECT_NE(Result.Errors.find("cannot write"), std::string::npos) << Run[3] << ": " << Result.Errors;
+    EXPECT_NE(Result.Errors.find("File too large"), std::string::npos) << Run[3] << ": " << Result.Errors;
+  }
+}

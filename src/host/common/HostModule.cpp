@@ -6,7 +6,6 @@
 
 #include <climits>
 
-
 namespace {
 
 // The folder of the program's own file, with a slash at its end.
@@ -29,7 +28,9 @@ const HostModule* OpenHostModule(const char* Name, std::string* Error) {
   std::string Folder = ProgramFolder(), Reason;
   for (const std::string& Path : {Folder + File, Folder + MERIDOX_MODULE_DIR + "/" + File}) {
     if (access(Path.c_str(), F_OK) != 0) continue;
-    void* Module = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Functions bound as they are first called: the window host brings SDL
+    // and dozens of the desktop's libraries, most of whose functions never are.
+    void* Module = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     const auto* Entry = Module ? static_cast<const HostModule*>(dlsym(Module, HostModuleSymbol)) : nullptr;
     if (Entry) {
       PlatformAddModule(Path.c_str(), Entry->StampBlock);

@@ -51,7 +51,12 @@ class WindowHost : public Host {
   HostMicroseconds Now() override { return RealClockNow(); }
   void PollInput() override;
   void WaitForInput(HostMicroseconds Deadline) override;
+  // The window's first frame is the picture the program first looks for
+  // input with (PollInput or WaitForInput draws it). Before that it starts:
+  // it sets the text mode, then the graphics mode, and draws the main screen
+  // within a few milliseconds; the blank screens on the way are not shown.
   void Present(const DisplayChanges& Changes) override {
+    if (!Video.Drawn()) return;
     PictureArea Areas[MostChangedAreas];
     Video.Draw(Areas, DisplayChangedAreas(Display, Changes, Areas));
   }
@@ -132,6 +137,7 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
     Close();
     return false;
   }
+  Video.Attach(Window);
   // Smaller than the picture itself, its letters would lose pixels.
   SDL_SetWindowMinimumSize(Window, GraphicsWidth, GraphicsHeight);
   SetProgramIcon();
@@ -141,7 +147,6 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
                       SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
     SDL_EventState(Type, SDL_IGNORE);
   Input.NoteKeymap();
-  Video.Attach(Window);
   if (Settings.Fullscreen) SetFullScreen(true);
   SDL_StartTextInput();
 
@@ -170,6 +175,7 @@ void WindowHost::SetProgramIcon() {
 
 void WindowHost::Close() {
   Audio.Close();
+  Video.Detach();
   if (Window) SDL_DestroyWindow(Window);
   Window = nullptr;
   // SDL_Quit is left to the process's end, which follows at once: it would
@@ -185,13 +191,15 @@ void WindowHost::Finish(int) {
 void WindowHost::SpeakerChanged() { Audio.Follow(SpeakerSounding(), SpeakerFrequencyHz()); }
 
 void WindowHost::PollInput() {
-  if (Video.Drawn()) Audio.Start();  // after the first frame: nothing before it that can wait
+  if (!Video.Drawn()) Video.Draw(nullptr, 0);  // the first frame, before the events of the window's opening
+  if (Video.Drawn()) Audio.Start();            // after the first frame: nothing before it that can wait
   Audio.CloseIfIdle();
   TakeEvents();
   if (Video.IsStale()) Video.Draw(nullptr, 0);  // exposed or resized: the window's pixels are drawn again
 }
 
 void WindowHost::WaitForInput(HostMicroseconds Deadline) {
+  if (!Video.Drawn()) Video.Draw(nullptr, 0);  // the first frame, where the first look is a wait
   int Timeout = MillisecondsUntil(Deadline, LongestWaitMs);
   if (Timeout > 0 && !EndSignalled) SDL_WaitEventTimeout(nullptr, Timeout);
 }

@@ -1,7 +1,11 @@
 #include "host/window/WindowVideo.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "host/window/WindowScale.h"
 
@@ -80,16 +84,62 @@ bool WindowVideo::Narrow(PictureArea* Changed, int Width) {
   return Differs.Left < Differs.Right && Differs.Top < Differs.Bottom;
 }
 
+void WindowVideo::Attach(SDL_Window* Shown) {
+  Window = Shown;
+  SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+  int Helpers = std::min(static_cast<int>(std::thread::hardware_concurrency()) - 1, 3);
+  if (Surface && Surface->pixels && Helpers > 0)
+    MapIn(Surface->pixels, static_cast<size_t>(Surface->pitch) * Surface->h, Helpers);
+}
+
+void WindowVideo::Detach() {
+  AwaitMapping();
+  Window = nullptr;
+}
+
+void WindowVideo::MapIn(void* Start, size_t Bytes, int Helpers) {
+  const uintptr_t Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t First = reinterpret_cast<uintptr_t>(Start) & ~(Page - 1);
+  uintptr_t End = reinterpret_cast<uintptr_t>(Start) + Bytes;
+  uintptr_t Piece = ((End - First) / Helpers + Page - 1) & ~(Page - 1);
+  for (uintptr_t From = First; From < End; From += Piece) {
+    size_t Length = std::min(Piece, End - From);
+    // Where the kernel cannot do this (before Linux 5.14) it says so, and
+    // the first frame faults the pages in itself.
+    try {
+      Mapping.emplace_back([From, Length, Page] {
+        // In small steps: between them the program's own thread may change
+        // its mappings (a malloc), which waits while a step runs.
+        const size_t Step = 16 * Page;
+        for (size_t Done = 0; Done < Length; Done += Step)
+          if (madvise(reinterpret_cast<void*>(From + Done), std::min(Step, Length - Done), MADV_POPULATE_WRITE) != 0)
+            break;
+      });
+    } catch (const std::system_error&) {
+      return;  // no thread to be had: the first frame maps the rest in itself
+    }
+  }
+}
+
+void WindowVideo::AwaitMapping() {
+  for (std::thread& Helper : Mapping) Helper.join();
+  Mapping.clear();
+}
+
 void WindowVideo::Draw(const PictureArea* Changed, int Count) {
+  AwaitMapping();
   SDL_Surface* Surface = SDL_GetWindowSurface(Window);  // a new one after a resize
   if (!Surface) return;
   int Width, Height;
   DisplayPictureSize(Display, &Width, &Height);
-  // All of it (a new mode, palette or border among them): the margins too.
-  bool Whole = Stale || Pixels.size() != static_cast<size_t>(Width) * Height ||
-               (Count == 1 && Changed[0].Left == 0 && Changed[0].Top == 0 && Changed[0].Right == Width &&
-                Changed[0].Bottom == Height);
+  // All of it where the window's pixels are not the frame drawn last (lost,
+  // or of another size), the margins too. A picture changed all over (a new
+  // mode or palette) is narrowed as any other change: drawn again as it was,
+  // it costs no copy.
+  bool Whole = Stale || Pixels.size() != static_cast<size_t>(Width) * Height;
   Stale = false;
+  uint32_t Border = EgaToRgb(Display.Border);
+  bool NewBorder = Whole || Border != ShownBorder;
   PictureArea Areas[MostChangedAreas];
   int Shown = 0;
   if (Whole) {
@@ -103,13 +153,15 @@ void WindowVideo::Draw(const PictureArea* Changed, int Count) {
       // Drawn over with what it showed (the clock's same digits, a bar drawn and drawn back): left out.
       if (Narrow(&Areas[Shown], Width)) ++Shown;
     }
-    if (Shown == 0) return;
+    if (Shown == 0 && !NewBorder) return;
   }
   SDL_Rect Target = FittedPicture(Width, Height, Surface->w, Surface->h);
 
   if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
-  uint32_t Border = EgaToRgb(Display.Border);
-  if (Whole) FillMargins(Surface, Target, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
+  if (NewBorder) {
+    FillMargins(Surface, Target, SDL_MapRGB(Surface->format, Border >> 16, Border >> 8 & 0xFF, Border & 0xFF));
+    ShownBorder = Border;
+  }
   SDL_Rect Rects[MostChangedAreas];
   for (int i = 0; i < Shown; ++i) {
     const PictureArea& Area = Areas[i];
@@ -121,9 +173,9 @@ void WindowVideo::Draw(const PictureArea* Changed, int Count) {
       CopyNearest(Pixels, Width, Height, Target, Rects[i], Surface);
   }
   if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
-  if (Whole) {
+  if (NewBorder) {
     SDL_UpdateWindowSurface(Window);
-    WholeDrawn = true;
+    WholeDrawn = WholeDrawn || Whole;
   } else {
     SDL_UpdateWindowSurfaceRects(Window, Rects, Shown);
   }

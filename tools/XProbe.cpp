@@ -27,6 +27,7 @@
 //                                        first changed frame, COUNT times, the
 //                                        keys taken in turn; only the window's
 //                                        rows TOP to BOTTOM - 1 are watched
+//   xprobe cpu-time PID                  the CPU seconds process PID has used
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -35,6 +36,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -374,12 +376,28 @@ int FirstFrame(Display* X, const std::string& Title, int PixelX, int PixelY, uns
 // gone fails, and the walk goes on.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+// The CPU time that process Pid has used, all its threads together (those
+// that have ended too), to the nanosecond: the benchmarks' figures of a
+// waiting window are a few milliseconds a minute, below what the clock ticks
+// of /proc/PID/stat can tell apart.
+int CpuTime(const char* Pid) {
+  clockid_t Clock;
+  timespec Used;
+  if (clock_getcpuclockid(static_cast<pid_t>(std::atoi(Pid)), &Clock) != 0 || clock_gettime(Clock, &Used) != 0)
+    return Fail(std::string("no CPU clock for process ") + Pid);
+  std::printf("%lld.%09ld\n", static_cast<long long>(Used.tv_sec), Used.tv_nsec);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xprobe wait|keys|capture|icon|close|resize|minimum|clipboard|latency|first-frame TITLE ...\n");
+    std::fprintf(stderr,
+                 "usage: xprobe wait|keys|capture|icon|close|resize|minimum|clipboard|latency|first-frame TITLE ...\n"
+                 "       xprobe cpu-time PID\n");
     return 2;
   }
   std::string Command = argv[1], Title = argv[2];
+  if (Command == "cpu-time") return CpuTime(argv[2]);
   Display* X = XOpenDisplay(nullptr);
   if (!X) return Fail("cannot open the display");
   XSetErrorHandler(IgnoreError);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char* WindowTitle = "MERIDOX WORKBENCH";
 constexpr int LongestWaitMs = 100;     // a wait looks at the signal flag this often
+constexpr uint32_t QuietPumpMs = 250;  // with nothing coming, SDL still looks after its own this often
 constexpr int WindowFrameHeight = 40;  // what a desktop's title bar and frame take of the usable height
 constexpr int ScaleByDefault = 2;      // where the desktop has room for it
 
@@ -88,6 +90,13 @@ class WindowHost : public Host {
   WindowInput Input;
   WindowVideo Video;
   bool Finished = false;
+  // Events are taken from the desktop when something came on its
+  // connection, while they keep coming, and at least every QuietPumpMs (an
+  // input method's text comes on a connection of its own, after its key).
+  DesktopConnection Desktop;
+  bool DesktopActive = true;
+  uint32_t LastPump = 0;
+  bool ShouldPump();
 
   WindowAudio Audio;
 };
@@ -142,6 +151,7 @@ bool WindowHost::Open(const Options& Settings, std::string* Error) {
   SDL_SetWindowMinimumSize(Window, GraphicsWidth, GraphicsHeight);
   SetProgramIcon();
   WindowManaged = WindowManagerRuns(Window);
+  Desktop = OpenDesktopConnection(Window);
   // Only keys, text and the window's own events wake the host.
   for (Uint32 Type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
                       SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
@@ -201,13 +211,34 @@ void WindowHost::PollInput() {
 void WindowHost::WaitForInput(HostMicroseconds Deadline) {
   if (!Video.Drawn()) Video.Draw(nullptr, 0);  // the first frame, where the first look is a wait
   int Timeout = MillisecondsUntil(Deadline, LongestWaitMs);
-  if (Timeout > 0 && !EndSignalled) SDL_WaitEventTimeout(nullptr, Timeout);
+  if (Timeout <= 0 || EndSignalled) return;
+  if (Desktop.Fd < 0) {
+    SDL_WaitEventTimeout(nullptr, Timeout);
+    return;
+  }
+  // Until something comes on the connection (a signal ends the wait too).
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || DesktopEventsQueued(Desktop)) return;
+  pollfd Connection = {Desktop.Fd, POLLIN, 0};
+  if (poll(&Connection, 1, Timeout) > 0) DesktopActive = true;
+}
+
+bool WindowHost::ShouldPump() {
+  if (Desktop.Fd < 0 || DesktopActive || SDL_GetTicks() - LastPump >= QuietPumpMs || DesktopEventsQueued(Desktop))
+    return true;
+  pollfd Connection = {Desktop.Fd, POLLIN, 0};
+  return poll(&Connection, 1, 0) > 0;
 }
 
 void WindowHost::TakeEvents() {
+  if (ShouldPump()) {
+    SDL_PumpEvents();
+    LastPump = SDL_GetTicks();
+    DesktopActive = false;
+  }
   SDL_Event Event;
   uint16_t Shift = Input.ShiftState();
-  while (SDL_PollEvent(&Event)) {
+  while (SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    DesktopActive = true;  // more may follow (an input method's text after its key)
     HandleEvent(Event);
     // A change of the shift keys is shown to the program before the events
     // after it are taken, so that a quick press and release is not lost.

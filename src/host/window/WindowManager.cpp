@@ -27,3 +27,30 @@ bool WindowManagerRuns(SDL_Window* Window) {
   return true;
 #endif
 }
+
+DesktopConnection OpenDesktopConnection(SDL_Window* Window) {
+  DesktopConnection Desktop;
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(MERIDOX_HAVE_X11)
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11) {
+    Desktop.Link = Info.info.x11.display;
+    Desktop.Fd = ConnectionNumber(Info.info.x11.display);
+  }
+#else
+  (void)Window;
+#endif
+  return Desktop;
+}
+
+bool DesktopEventsQueued(const DesktopConnection& Desktop) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(MERIDOX_HAVE_X11)
+  auto* X = static_cast<::Display*>(Desktop.Link);
+  // No flush here: it reads the connection too. Nothing waits in the
+  // window's output anyway, as SDL sends each frame and waits for the display.
+  return X && XEventsQueued(X, QueuedAlready) > 0;
+#else
+  (void)Desktop;
+  return false;
+#endif
+}

@@ -97,6 +97,12 @@ class WindowHost : public Host {
   bool DesktopActive = true;
   uint32_t LastPump = 0;
   bool ShouldPump();
+  // Whether something comes on the desktop's connection within TimeoutMs (a
+  // signal ends the wait too).
+  bool DesktopInputCame(int TimeoutMs) {
+    pollfd Connection = {Desktop.Fd, POLLIN, 0};
+    return poll(&Connection, 1, TimeoutMs) > 0;
+  }
 
   WindowAudio Audio;
 };
@@ -218,15 +224,13 @@ void WindowHost::WaitForInput(HostMicroseconds Deadline) {
   }
   // Until something comes on the connection (a signal ends the wait too).
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || DesktopEventsQueued(Desktop)) return;
-  pollfd Connection = {Desktop.Fd, POLLIN, 0};
-  if (poll(&Connection, 1, Timeout) > 0) DesktopActive = true;
+  if (DesktopInputCame(Timeout)) DesktopActive = true;
 }
 
 bool WindowHost::ShouldPump() {
   if (Desktop.Fd < 0 || DesktopActive || SDL_GetTicks() - LastPump >= QuietPumpMs || DesktopEventsQueued(Desktop))
     return true;
-  pollfd Connection = {Desktop.Fd, POLLIN, 0};
-  return poll(&Connection, 1, 0) > 0;
+  return DesktopInputCame(0);
 }
 
 void WindowHost::TakeEvents() {

@@ -1,5 +1,6 @@
 #include "app/ExitHandler.h"
 
+#include "CallSite.h"  // the build's own: where a run-time error happened
 #include "app/StartUp.h"
 #include "console/Furniture.h"
 #include "console/Keyboard.h"
@@ -70,7 +71,7 @@ void EndProgram(int16_t Code) {
 
 void RunError(int16_t Code) {
   ExitCode = Code;
-  NoteFaultAddress(CpuCodeOffset(__builtin_return_address(0)));
+  NoteFaultAddress(CpuCodeOffset(CPU_CALLER()));
   CpuHalt();
 }
 

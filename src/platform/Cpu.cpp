@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" char __executable_start;  // first byte of the program's image, from the linker
-
 namespace {
 
 sigjmp_buf StopPoint;
@@ -15,10 +13,6 @@ bool Running = false;
 CpuStop LastStop;
 
 }  // namespace
-
-uint32_t CpuCodeOffset(const void* Address) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Address) - reinterpret_cast<uintptr_t>(&__executable_start));
-}
 
 CpuStop CpuRun(void (*Body)()) {
   LastStop = {false, 0, 0, false};

@@ -29,5 +29,8 @@ CpuStop CpuRun(void (*Body)());
 // and its exit procedures run). Asked before ending the program from outside.
 bool CpuRunning();
 
-// Offset of a code address from the start of the program's image.
+// Offset of a code address (CPU_CALLER, from CallSite.h) from the start of
+// the program's image: what the exit handler shows as the error address.
+// Each build has its own (platform/native, platform/wasm). Called by CpuFault
+// and RunError.
 uint32_t CpuCodeOffset(const void* Address);

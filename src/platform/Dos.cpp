@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 
 #include "platform/Host.h"
 #include "platform/Machine.h"
+#include "platform/Random.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -86,7 +86,7 @@ std::map<int, Replacement> Replacements;
 std::string RandomLetters() {
   static const char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   uint8_t Bytes[8];
-  if (getrandom(Bytes, sizeof Bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof Bytes)) {
+  if (!PlatformRandomBytes(Bytes, sizeof Bytes)) {
     static uint64_t Counter = 0;
     uint64_t Mix = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(time(nullptr)) ^
                    ++Counter * 0x9E3779B97F4A7C15u;
@@ -187,6 +187,7 @@ int DosPutReplacementInPlace(int Handle, const char* Name) {
   if (Error == 0 && rename(Made.ScratchName.c_str(), Name) != 0) Error = errno;
   if (Error != 0 && !Made.ScratchName.empty()) unlink(Made.ScratchName.c_str());
   if (close(Handle) != 0 && Error == 0) Error = errno;
+  if (Error == 0 && ActiveHost) ActiveHost->FilePlaced(Name);
   return Error == 0 ? 0 : DosErrorFrom(Error);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CallSite.h"  // the build's own: platform/native or platform/wasm
 #include "platform/Cpu.h"
 
 namespace {
@@ -50,7 +51,7 @@ void Finish(mpfr_ptr Result, int Ternary, const void* Caller) {
 
 // Each operation is out of line and names its caller's address: that is where
 // a fault happened, in the code that asked for the operation.
-#define CALLER __builtin_return_address(0)
+#define CALLER CPU_CALLER()
 
 Extended::Extended() { mpfr_custom_init_set(Value, MPFR_ZERO_KIND, 0, MantissaBits, Limbs); }
 

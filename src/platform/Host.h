@@ -62,6 +62,12 @@ class Host {
   // Called by ClipboardSetScreen.
   virtual void ClipboardScreen() {}
 
+  // The file Name (in the current directory) has been written whole and put
+  // in place, replacing any file of that name. A host whose files live
+  // elsewhere than the user's (a page's memory) hands it on; others need do
+  // nothing. Called by DosPutReplacementInPlace.
+  virtual void FilePlaced(const char* Name) { (void)Name; }
+
   // The program ends with this process status; the host shows or writes what
   // it must and gives the machine back. Called once by DosExit.
   virtual void Finish(int Status) = 0;

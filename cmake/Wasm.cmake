@@ -52,7 +52,7 @@ target_link_libraries(meridox_program PUBLIC meridox_platform)
 # What the hosts share, less the loader of host modules (none here).
 add_library(meridox_host_common STATIC src/host/common/ClipboardText.cpp src/host/common/Excerpt.cpp
   src/host/common/KeyFile.cpp src/host/common/KeyNames.cpp src/host/common/KeyTable.cpp src/host/common/Options.cpp
-  src/host/common/RealClock.cpp src/host/common/ScreenCells.cpp)
+  src/host/common/PasteText.cpp src/host/common/RealClock.cpp src/host/common/ScreenCells.cpp)
 target_link_libraries(meridox_host_common PUBLIC meridox_platform)
 target_compile_definitions(meridox_host_common PRIVATE MERIDOX_VERSION="${PROJECT_VERSION}" MERIDOX_MODULE_DIR="")
 

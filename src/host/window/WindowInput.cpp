@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "host/common/KeyTable.h"
+#include "host/common/PasteText.h"
 #include "platform/Host.h"
 
 namespace {
-
-constexpr int PasteDepth = 8;  // keystrokes of a paste kept in the BIOS buffer at once
 
 struct ScancodeKey {
   SDL_Scancode Code;
@@ -65,19 +64,6 @@ PcKey KeyAt(SDL_Scancode Code) {
   return PcKey::None;
 }
 
-// The Unicode characters of UTF-8 text; malformed bytes are skipped.
-std::vector<char32_t> DecodeUtf8(const char* Text) {
-  std::vector<char32_t> Characters;
-  size_t Size = std::strlen(Text);
-  for (size_t At = 0; At < Size;) {
-    int32_t Character;
-    size_t Length = Utf8Decode(Text, Size, At, &Character);
-    if (Length == 0) break;  // cut short at the end
-    if (Character >= 0) Characters.push_back(static_cast<char32_t>(Character));
-    At += Length;
-  }
-  return Characters;
-}
 
 }  // namespace
 
@@ -163,31 +149,11 @@ void WindowInput::ReleaseAllKeys() {
 void WindowInput::StartPaste() {
   char* Text = SDL_GetClipboardText();
   if (!Text) return;
-  bool AfterCarriageReturn = false;
-  for (char32_t Character : DecodeUtf8(Text)) {
-    if (Character == '\n' && AfterCarriageReturn) {
-      AfterCarriageReturn = false;
-      continue;  // CR LF is one line end
-    }
-    AfterCarriageReturn = Character == '\r';
-    if (Character == '\r' || Character == '\n') {
-      Paste.push_back(KeystrokeEnter);
-    } else if (Character == '\t') {
-      Paste.push_back(KeystrokeTab);
-    } else if (int Code = Cp437FromUnicode(Character); Code >= 0x20) {
-      Paste.push_back(TextKeystroke(static_cast<uint8_t>(Code)));
-    }
-  }
+  for (uint16_t Key : PasteKeystrokes(Text)) Paste.push_back(Key);
   SDL_free(Text);
 }
 
-void WindowInput::FeedPaste() {
-  // A few at a time, so that the buffer keeps room and never overflows.
-  while (!Paste.empty() && KeyboardCount() < PasteDepth) {
-    KeyboardPush(Paste.front());
-    Paste.pop_front();
-  }
-}
+void WindowInput::FeedPaste() { ::FeedPaste(&Paste); }
 
 uint16_t WindowInput::ShiftState() const {
   SDL_Keymod Locks = SDL_GetModState();

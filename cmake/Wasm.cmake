@@ -1,58 +1,19 @@
 # The WebAssembly build (the wasm preset, toolchain cmake/wasm32-emscripten.cmake):
-# the program and the platform as for every build, with the platform's
-# machine-specific part from platform/wasm; the script host and --calc as a
-# node program (meridox-node), for the tests; and the browser edition
+# on the program and the platform of the top CMakeLists.txt (whose
+# machine-specific part is platform/wasm here), the script host and --calc
+# as a node program (meridox-node), for the tests, and the browser edition
 # (src/host/browser). Included by the top CMakeLists.txt in place of the
-# native targets.
+# native hosts, tools and tests.
 
-# Programs the build runs come from a native build, as the arm64 preset's
-# comparison does: the font embedder.
-set(MERIDOX_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build/release" CACHE PATH "A native build folder, for its build-time tools")
-if(NOT EXISTS "${MERIDOX_NATIVE_BUILD}/embed-font")
-  message(FATAL_ERROR "No ${MERIDOX_NATIVE_BUILD}/embed-font: build the release preset first")
-endif()
-
-find_path(MERIDOX_MPFR_INCLUDE mpfr.h REQUIRED)
-find_library(MERIDOX_MPFR_LIBRARY mpfr REQUIRED)
-find_library(MERIDOX_GMP_LIBRARY gmp REQUIRED)
-
-set(MERIDOX_CONSOLE_FONT "/usr/share/consolefonts/default8x16.psf.gz" CACHE FILEPATH "PSF1 console font in code page 437 order")
-set(GeneratedDir ${CMAKE_BINARY_DIR}/generated)
-add_custom_command(
-  OUTPUT ${GeneratedDir}/BiosFontData.cpp ${GeneratedDir}/BiosFontUnicode.h
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${GeneratedDir}
-  COMMAND ${MERIDOX_NATIVE_BUILD}/embed-font ${MERIDOX_CONSOLE_FONT} ${GeneratedDir}/BiosFontData.cpp ${GeneratedDir}/BiosFontUnicode.h
-  DEPENDS ${MERIDOX_NATIVE_BUILD}/embed-font ${MERIDOX_CONSOLE_FONT}
-  COMMENT "Embedding the 8x16 console font")
-
-# The platform: the file check of the ELF image and its stamp are the native
-# build's; platform/wasm has this machine's own.
-file(GLOB PlatformSources CONFIGURE_DEPENDS src/platform/*.cpp)
-list(REMOVE_ITEM PlatformSources ${CMAKE_SOURCE_DIR}/src/platform/ProgramFile.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/ProgramStamp.cpp)
-add_library(meridox_platform STATIC ${PlatformSources} src/platform/wasm/CodeImage.cpp
-  src/platform/wasm/ProgramFile.cpp src/platform/wasm/RandomBytes.cpp
-  ${GeneratedDir}/BiosFontData.cpp ${GeneratedDir}/BiosFontUnicode.h)
-set(HostIncludeRoot ${CMAKE_BINARY_DIR}/host-include)
-file(MAKE_DIRECTORY ${HostIncludeRoot})
-file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/platform ${HostIncludeRoot}/platform SYMBOLIC)
-file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/host ${HostIncludeRoot}/host SYMBOLIC)
-target_include_directories(meridox_platform PUBLIC ${HostIncludeRoot} ${GeneratedDir} ${MERIDOX_MPFR_INCLUDE}
-  ${CMAKE_SOURCE_DIR}/src/platform/wasm)
-target_link_libraries(meridox_platform PUBLIC ${MERIDOX_MPFR_LIBRARY} ${MERIDOX_GMP_LIBRARY})
-# Every module links the JS side of the file check.
+# Every module links the JS side of the program-file check.
 set(ProgramFileLibrary ${CMAKE_SOURCE_DIR}/src/platform/wasm/ProgramFile.js)
 target_link_options(meridox_platform INTERFACE "SHELL:--js-library ${ProgramFileLibrary}")
 
-file(GLOB_RECURSE ProgramSources CONFIGURE_DEPENDS src/app/*.cpp src/console/*.cpp src/engine/*.cpp src/window/*.cpp)
-add_library(meridox_program STATIC ${ProgramSources})
-target_include_directories(meridox_program PUBLIC src)
-target_link_libraries(meridox_program PUBLIC meridox_platform)
-
 # What the hosts share, less the loader of host modules (none here).
 add_library(meridox_host_common STATIC src/host/common/ClipboardText.cpp src/host/common/Excerpt.cpp
-  src/host/common/KeyFile.cpp src/host/common/KeyNames.cpp src/host/common/KeyTable.cpp src/host/common/Options.cpp
-  src/host/common/PasteText.cpp src/host/common/RealClock.cpp src/host/common/ScreenCells.cpp)
+  src/host/common/KeyTable.cpp src/host/common/Options.cpp src/host/common/PasteText.cpp
+  src/host/common/RealClock.cpp src/host/common/ScreenCells.cpp src/host/common/SpeakerTone.cpp)
+target_include_directories(meridox_host_common PUBLIC ${HostIncludeRoot})
 target_link_libraries(meridox_host_common PUBLIC meridox_platform)
 target_compile_definitions(meridox_host_common PRIVATE MERIDOX_VERSION="${PROJECT_VERSION}" MERIDOX_MODULE_DIR="")
 
@@ -68,8 +29,8 @@ endfunction()
 # meridox-node: the script host and --calc under node, with the real file
 # system (NODERAWFS) and the process's exit status. The command
 # build/wasm/meridox-node runs it as build/release/meridox is run.
-add_library(meridox_script STATIC src/host/script/CalcHost.cpp src/host/script/PngUnavailable.cpp
-  src/host/script/ScriptAudio.cpp src/host/script/ScriptHost.cpp)
+add_library(meridox_script STATIC src/host/script/CalcHost.cpp src/host/script/KeyScript.cpp
+  src/host/script/PngUnavailable.cpp src/host/script/SpeakerRecording.cpp src/host/script/ScriptHost.cpp)
 target_link_libraries(meridox_script PUBLIC meridox_host_common)
 add_executable(meridox-node-module src/main.cpp)
 set_target_properties(meridox-node-module PROPERTIES OUTPUT_NAME meridox-node SUFFIX .js)

@@ -1,6 +1,6 @@
 #include "app/ExitHandler.h"
 
-#include "CallSite.h"  // the build's own: where a run-time error happened
+#include "platform/CallSite.h"  // the build's own: where a run-time error happened
 #include "app/StartUp.h"
 #include "console/Furniture.h"
 #include "console/Keyboard.h"

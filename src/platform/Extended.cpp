@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "CallSite.h"  // the build's own: platform/native or platform/wasm
+#include "platform/CallSite.h"  // the build's own: platform/native or platform/wasm
 #include "platform/Cpu.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "host/common/ClipboardText.h"
 #include "host/common/PasteText.h"
 #include "host/common/RealClock.h"
-#include "host/window/WindowTone.h"
+#include "host/common/SpeakerTone.h"
 
 // The page's side (BrowserPage.js).
 extern "C" {

@@ -24,7 +24,7 @@ debug: deps-test
 FUZZ_RUNS ?= 20000
 fuzz: deps-test
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERIDOX_FUZZ=ON \
-	  -DMERIDOX_WINDOW_HOST=OFF -DMERIDOX_TERMINAL_HOST=OFF -DBUILD_TESTING=OFF
+	  -DMERIDOX_DESKTOP_HOST=OFF -DMERIDOX_TERMINAL_HOST=OFF -DBUILD_TESTING=OFF
 	cmake --build build/fuzz -j $(JOBS) --target entry-fuzzer
 	rm -rf build/fuzz/found && mkdir -p build/fuzz/found
 	@echo "Fuzzing the entry reader: $(FUZZ_RUNS) runs (the whole log in build/fuzz/log)"
@@ -52,7 +52,7 @@ test: release debug
 	ctest --preset debug
 
 # The arm64 build, cross-compiled with Debian's aarch64 toolchain, and its
-# tests under qemu-aarch64 (the window host left out), with the
+# tests under qemu-aarch64 (the desktop host left out), with the
 # comparison of its screens and values against the release build's.
 test-arm64: release
 	sh scripts/install-deps run test arm64

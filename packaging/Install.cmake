@@ -14,27 +14,27 @@ set_target_properties(meridox PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS meridox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The icon, drawn from the program's font and palette at every size the
-# desktop asks for; the window host shows the same pixels.
+# desktop asks for; the desktop host shows the same pixels.
 set(IconSizes 16 32 48 64 128 256)
 set(IconFiles)
 foreach(Size IN LISTS IconSizes)
   list(APPEND IconFiles ${Staged}/icons/${Size}x${Size}/apps/${MeridoxId}.png)
 endforeach()
 list(APPEND IconFiles ${Staged}/icons/scalable/apps/${MeridoxId}.svg)
-add_executable(draw-icon tools/DrawIcon.cpp)
+add_executable(draw-icon tools/build/DrawIcon.cpp)
 target_link_libraries(draw-icon PRIVATE meridox_program meridox_script)
 add_custom_command(
   OUTPUT ${IconFiles} ${CMAKE_BINARY_DIR}/generated/ProgramIcon.cpp
   COMMAND draw-icon ${Staged}/icons ${MeridoxId} ${CMAKE_BINARY_DIR}/generated/ProgramIcon.cpp ${IconSizes}
   DEPENDS draw-icon
   COMMENT "Drawing the icon")
-if(TARGET meridox_window)
+if(HaveDesktopHost)
   add_library(meridox_icon STATIC ${CMAKE_BINARY_DIR}/generated/ProgramIcon.cpp)
-  target_include_directories(meridox_icon PRIVATE src)
-  target_link_libraries(meridox_window PUBLIC meridox_icon)
+  target_include_directories(meridox_icon PRIVATE ${HostIncludeRoot})
+  target_link_libraries(meridox_desktop PUBLIC meridox_icon)
   # and the window module, which holds its own copy
   set_target_properties(meridox_icon PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_link_libraries(meridox-window PRIVATE meridox_icon)
+  target_link_libraries(meridox-desktop PRIVATE meridox_icon)
 endif()
 
 # Texts that carry the version or the web address; the manual page and the
@@ -98,7 +98,7 @@ include(CPack)
 
 # The install and the package as a user or packager makes them, checked
 # (by the native build: the check runs the installed program, whose package
-# has the window host).
+# has the desktop host).
 if(NOT CMAKE_CROSSCOMPILING)
   add_test(NAME PackageTest COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/PackageTest.sh ${CMAKE_BINARY_DIR}
                                        ${PROJECT_VERSION})

@@ -11,7 +11,6 @@
 #include "app/ExitHandler.h"
 #include "engine/Catalogue.h"
 #include "host/common/HostModule.h"
-#include "host/common/KeyNames.h"
 #include "host/common/Options.h"
 #include "host/script/CalcHost.h"
 #include "host/script/ScriptHost.h"
@@ -86,8 +85,8 @@ int main(int argc, char** argv) {
   if (Kind == Options::Script) {
     Chosen = CreateScriptHost(Settings, FieldsText, &Error);
   } else if (Kind == Options::Window) {
-#ifdef MERIDOX_HAVE_WINDOW_HOST
-    if (const HostModule* Module = OpenHostModule("window", &Error)) Chosen = Module->Create(Settings, &Error);
+#ifdef MERIDOX_HAVE_DESKTOP_HOST
+    if (const HostModule* Module = OpenHostModule("desktop", &Error)) Chosen = Module->Create(Settings, &Error);
 #else
     Error = "this build has no window host";
 #endif

@@ -119,10 +119,10 @@ struct PictureArea {
 // State, as at most MostChangedAreas areas, top to bottom: changed lines
 // farther apart than a text row are apart in them, so that a clock at the
 // top and a cursor below it are not one large area. Their count (0 when
-// nothing changed; all of the picture is one). Called by the window host.
+// nothing changed; all of the picture is one). Called by the desktop host.
 constexpr int MostChangedAreas = 8;
 int DisplayChangedAreas(const DisplayState& State, const DisplayChanges& Changes, PictureArea* Areas);
 
 // Renders only Area of the picture into Pixels (laid out as for
-// DisplayRender). Called by the window host for what changed.
+// DisplayRender). Called by the desktop host for what changed.
 void DisplayRenderArea(const DisplayState& State, PictureArea Area, uint32_t* Pixels);

@@ -14,5 +14,9 @@ void PlatformPollInput();
 // Has the host show the display. Called by the services before each wait.
 void PlatformPresent();
 
+// Forgets an end or a fault asked for and not yet honoured. Called by
+// PlatformReset.
+void PacingReset();
+
 // The keystroke an end from outside gives an exit screen that waits.
 constexpr uint16_t EndKeystroke = KeystrokeEnter;

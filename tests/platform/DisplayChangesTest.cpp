@@ -62,7 +62,7 @@ TEST_F(DisplayChangesTest, TextModeMarksCellsByRow) {
   EXPECT_EQ(Marks(), "24:78-80 ") << "row 25 is not on a screen of 25 rows";
 }
 
-// The areas the window host shows for the marks, as "left,top-right,bottom" items.
+// The areas the desktop host shows for the marks, as "left,top-right,bottom" items.
 std::string Areas() {
   PictureArea Found[MostChangedAreas];
   int Count = DisplayChangedAreas(Display, DisplayChanged, Found);

@@ -28,7 +28,7 @@ const HostModule* OpenHostModule(const char* Name, std::string* Error) {
   std::string Folder = ProgramFolder(), Reason;
   for (const std::string& Path : {Folder + File, Folder + MERIDOX_MODULE_DIR + "/" + File}) {
     if (access(Path.c_str(), F_OK) != 0) continue;
-    // Functions bound as they are first called: the window host brings SDL
+    // Functions bound as they are first called: the desktop host brings SDL
     // and dozens of the desktop's libraries, most of whose functions never are.
     void* Module = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     const auto* Entry = Module ? static_cast<const HostModule*>(dlsym(Module, HostModuleSymbol)) : nullptr;

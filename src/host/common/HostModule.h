@@ -19,7 +19,7 @@ struct HostModule {
 
 constexpr const char* HostModuleSymbol = "MeridoxHostModule";
 
-// Opens the module of the named host ("window", "terminal"): meridox-NAME.so
+// Opens the module of the named host ("desktop", "terminal"): meridox-NAME.so
 // beside the program's own file, else in the folder it is installed to (the
 // program's folder plus MERIDOX_MODULE_DIR). Only those two places: nothing
 // from the environment chooses the code that runs. Hands its file to the file

@@ -1,9 +1,26 @@
 #include "host/common/KeyTable.h"
 
-#include "host/common/KeyNames.h"
 #include "platform/Host.h"
 
 namespace {
+
+// Scan codes of the US keyboard's main block, by the unshifted and shifted
+// character each key types.
+struct KeyPosition {
+  uint8_t Scan;
+  char Plain, Shifted;
+};
+const KeyPosition UsLayout[] = {
+    {0x02, '1', '!'},  {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},  {0x07, '6', '^'},
+    {0x08, '7', '&'},  {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'}, {0x0C, '-', '_'},  {0x0D, '=', '+'},
+    {0x10, 'q', 'Q'},  {0x11, 'w', 'W'}, {0x12, 'e', 'E'}, {0x13, 'r', 'R'}, {0x14, 't', 'T'},  {0x15, 'y', 'Y'},
+    {0x16, 'u', 'U'},  {0x17, 'i', 'I'}, {0x18, 'o', 'O'}, {0x19, 'p', 'P'}, {0x1A, '[', '{'},  {0x1B, ']', '}'},
+    {0x1E, 'a', 'A'},  {0x1F, 's', 'S'}, {0x20, 'd', 'D'}, {0x21, 'f', 'F'}, {0x22, 'g', 'G'},  {0x23, 'h', 'H'},
+    {0x24, 'j', 'J'},  {0x25, 'k', 'K'}, {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'}, {0x29, '`', '~'},
+    {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'}, {0x2F, 'v', 'V'},  {0x30, 'b', 'B'},
+    {0x31, 'n', 'N'},  {0x32, 'm', 'M'}, {0x33, ',', '<'}, {0x34, '.', '>'}, {0x35, '/', '?'},  {0x39, ' ', ' '},
+};
+
 
 // The keystrokes of one key on the enhanced keyboard, as function 10h returns
 // them: plain, with Shift, with Ctrl, with Alt (0: the combination gives
@@ -79,6 +96,15 @@ const KeyRow KeyRows[] = {
 bool IsKeypadDigit(PcKey Key) { return (Key >= PcKey::Keypad0 && Key <= PcKey::Keypad9) || Key == PcKey::KeypadPeriod; }
 
 }  // namespace
+
+uint16_t UsKeystroke(uint8_t Character) {
+  if (Character == 0xE6) return 0x16E6;  // µ, typed where a European layout has it
+  for (const auto& Position : UsLayout) {
+    if (Position.Plain == static_cast<char>(Character) || Position.Shifted == static_cast<char>(Character))
+      return static_cast<uint16_t>(Position.Scan << 8 | Character);
+  }
+  return 0;
+}
 
 uint16_t BiosKeystroke(PcKey Key, KeyModifiers Modifiers) {
   if (Key >= PcKey::A && Key <= PcKey::Z) {

@@ -1,6 +1,6 @@
 // The keyboard as the interactive hosts see it: physical keys and modifiers,
 // translated into the (character, scan code) keystrokes of the PC BIOS.
-// Shared by the window host and the terminal host.
+// Shared by the desktop host and the terminal host.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,10 @@ struct KeyModifiers {
 // the enhanced keyboard's function 10h returns it, or 0 when the key gives
 // none (printable characters without Ctrl or Alt come from text input).
 uint16_t BiosKeystroke(PcKey Key, KeyModifiers Modifiers);
+
+// The keystroke of a printable character typed on a US keyboard (scan code
+// << 8 | character), or 0 when the character has no key. Code page 437 code.
+uint16_t UsKeystroke(uint8_t Character);
 
 // The keystroke for a printable code page 437 character from text input
 // (its US key position's scan code, or scan code 0 for characters without a

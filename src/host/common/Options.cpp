@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "host/common/Excerpt.h"
-#include "host/common/KeyFile.h"
+#include "host/script/KeyScript.h"  // the key script's limit, for --help
 #include "platform/Host.h"
 
 namespace {
@@ -201,15 +201,8 @@ int ParseText(OptionReader& Option, Options* Parsed) {
     Parsed->KeysFile.clear();  // the last of --keys and --keys-file counts
     Parsed->HostChoice = Options::Script;
   } else if (Name == "--keys-file") {
-    std::string Error;
     if (!Option.NeedsValue(&Parsed->KeysFile)) return 2;
-    Parsed->Keys.clear();
-    int File = OpenKeyFile(Parsed->KeysFile, &Error);
-    if (File < 0) {
-      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-      return 2;
-    }
-    close(File);  // read as the program takes its keys
+    Parsed->Keys.clear();  // opened by the script host, which reports a file it cannot read
     Parsed->HostChoice = Options::Script;
   } else if (Name == "--calc") {
     if (!Option.NeedsValue(&Parsed->Calculator)) return 2;

@@ -1,7 +1,6 @@
 #include "host/script/ScriptHost.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -165,21 +164,17 @@ bool ScriptFitsAudio(uint64_t Ticks, std::string* Error) {
 
 std::unique_ptr<ScriptHost> CreateScriptHost(const Options& Settings, std::function<std::string()> FieldsReport,
                                              std::string* Error) {
-  auto Open = [&]() {
-    auto Reader = std::make_unique<KeyScriptReader>(Settings.Keys);
-    if (!Settings.KeysFile.empty() && !Reader->Open(Settings.KeysFile, Error)) Reader.reset();
-    return Reader;
-  };
-  struct stat File = {};
-  bool Rereadable = Settings.KeysFile.empty() || (stat(Settings.KeysFile.c_str(), &File) == 0 && S_ISREG(File.st_mode));
-  if (Rereadable) {
-    std::unique_ptr<KeyScriptReader> Check = Open();
+  auto Script = std::make_unique<KeyScriptReader>(Settings.Keys);
+  if (!Settings.KeysFile.empty() && !Script->Open(Settings.KeysFile, Error)) return nullptr;
+  // A script that can be read twice is checked whole before the run, so that
+  // a bad token fails it before the first key; one from a pipe is checked as
+  // it is read.
+  if (Script->Rereadable()) {
     uint64_t WaitTicks = 0;
-    if (!Check || !CheckKeyScript(*Check, &WaitTicks, Error)) return nullptr;
+    if (!CheckKeyScript(*Script, &WaitTicks, Error)) return nullptr;
     if (!Settings.AudioFile.empty() && !ScriptFitsAudio(WaitTicks, Error)) return nullptr;
+    if (!Script->Rewind(Error)) return nullptr;
   }
-  std::unique_ptr<KeyScriptReader> Script = Open();
-  if (!Script) return nullptr;
   // A file written past the process's file-size limit (a dump, the
   // screenshot, the recording, the clipboard file) fails with its message, as
   // on a full disk, rather than the run ending with SIGXFSZ half-way.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/common/KeyNames.h"
+#include "host/script/KeyScript.h"
 #include "host/common/Options.h"
-#include "host/script/ScriptAudio.h"
+#include "host/script/SpeakerRecording.h"
 #include "platform/Host.h"
 
 class ScriptHost : public Host {

@@ -80,6 +80,6 @@ class TerminalDecoder {
 };
 
 // The BIOS keystroke (scan code << 8 | character) that a decoded key gives,
-// through the key table shared with the window host; 0 for a key that gives
+// through the key table shared with the desktop host; 0 for a key that gives
 // none. Used by the terminal host.
 uint16_t TerminalKeystroke(const TerminalKey& Key);

@@ -1,7 +1,7 @@
 # Two entry points for a fresh Debian 12 machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-arm64 deps deps-test release debug fuzz deb
+.PHONY: run test test-arm64 deps deps-test release debug fuzz deb wasm web test-wasm
 
 # The Debian packages, by tier (scripts/install-deps): the program alone
 # needs the run tier, anything with the tests the test tier too.
@@ -59,3 +59,27 @@ test-arm64: release
 	cmake --preset arm64
 	cmake --build --preset arm64 -j $(JOBS)
 	ctest --preset arm64
+
+# The browser edition and the node build of the script host (the wasm
+# preset): GMP and MPFR for wasm32 from Debian's source packages, built once
+# per version into build/wasm-deps; the font embedder and the icons from the
+# release build. `make web` lays out build/web/ (serve it: python3 -m
+# http.server in that folder) and build/web-offline/meridox.html (open it as
+# a file).
+wasm: deps
+	sh scripts/install-deps run wasm
+	if [ -f build/release/CMakeCache.txt ]; then cmake --preset release; else cmake --preset release -DBUILD_TESTING=OFF; fi
+	cmake --build --preset release -j $(JOBS) --target embed-font install-files
+	JOBS=$(JOBS) sh scripts/build-wasm-deps
+	cmake --preset wasm
+	cmake --build --preset wasm -j $(JOBS)
+
+web: wasm
+
+# The wasm build's checks: the node build against the release build
+# (screens, --calc, MPFR's digits), and the page in headless Chromium
+# (tests/browser, its packages installed by npm ci into the build folder).
+test-wasm: release
+	sh scripts/install-deps run test wasm
+	$(MAKE) wasm
+	ctest --preset wasm

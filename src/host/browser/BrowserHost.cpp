@@ -88,6 +88,10 @@ class BrowserHost : public Host {
   }
 
   void PollInput() override {
+    // A look for input that follows no wait is the program's own: it asks
+    // for a key (a look after a wait belongs to the wait).
+    bool Asked = !AfterWait;
+    AfterWait = false;
     // A test's run-time error comes with its first key, which it takes.
     if (meridox_keys_queued() && KeyboardCount() == 0)
       if (int Fault = meridox_fault_asked()) {
@@ -107,22 +111,28 @@ class BrowserHost : public Host {
     // queue rather than overflowing the 15-key BIOS buffer.
     char Code[32], Text[LongestTextBytes];
     int Bits;
+    int Before = KeyboardCount();
     while (KeyboardCount() < FeedDepth && (Bits = meridox_take_key(Code, sizeof Code, Text, sizeof Text)) >= 0) {
       Held = Bits;
       if (!(Bits & BrowserKeyUp)) KeyDown(Code, Text, Bits);
     }
     KeyboardSetShiftState(BrowserShiftState(Held, InsertToggled));
+    if (KeyboardCount() > Before || Before > 0)
+      WaitsForKey = false;
+    else if (Asked)
+      WaitsForKey = true;
   }
 
   void WaitForInput(HostMicroseconds Deadline) override {
     bool Queued = meridox_keys_queued() || !Paste.empty();
     if (Queued && KeyboardCount() < FeedDepth) return;  // PollInput has something to take
+    AfterWait = true;
     int Milliseconds = -1;
     if (Clock == BrowserClock::Frozen) {
-      // A frozen clock moves only while keys wait for the program (a pause
-      // in a burst of keys passes at once, as in the script host); else the
-      // wait is for a key.
-      if (Queued && Deadline != NoDeadline) {
+      // A test's clock, as the script host's runs: a pause of the program's
+      // own (the error tone's) passes at once, and the clock stands still
+      // once the program asks for a key and has none; then the wait is for one.
+      if (Deadline != NoDeadline && (Queued || !WaitsForKey)) {
         FrozenAt = std::max(FrozenAt, Deadline);
         return;
       }
@@ -274,6 +284,8 @@ class BrowserHost : public Host {
   double Origin = -1;  // the page's clock (ms) at the first look, for a clock set by the address
   int Held = 0;        // the last key event's bits: what is held and locked
   bool InsertToggled = false, FunctionPrefix = false;
+  bool AfterWait = false;    // the last call was a wait: the next look for input belongs to it
+  bool WaitsForKey = false;  // the program asked for a key and found none (a frozen clock stops)
   std::deque<uint16_t> Paste;
   int ShownWidth = 0, ShownHeight = 0;
   uint32_t ShownBorder = 0xFFFFFFFF;

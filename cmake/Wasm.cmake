@@ -45,11 +45,11 @@ file(COPY_FILE ${CMAKE_BINARY_DIR}/meridox-node.in ${CMAKE_BINARY_DIR}/meridox-n
 file(CHMOD ${CMAKE_BINARY_DIR}/meridox-node PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+enable_testing()
 add_subdirectory(src/host/browser)
 
 # The checks of make test-wasm that need no browser: the node build against
 # the native build (screens, --calc) and MPFR's digits in both.
-enable_testing()
 add_executable(mpfr-digits tests/compare/MpfrDigits.cpp)
 target_include_directories(mpfr-digits PRIVATE ${MERIDOX_MPFR_INCLUDE})
 target_link_libraries(mpfr-digits PRIVATE ${MERIDOX_MPFR_LIBRARY} ${MERIDOX_GMP_LIBRARY})

@@ -63,6 +63,8 @@ mergeInto(LibraryManager.library, {
   // looked at the queues before it waits).
   meridox_wait__deps: ['$MeridoxIO'],
   meridox_wait: function(ms) {
+    // The test of the ASYNCIFY remove list notes what is on the stack at each wait.
+    if (typeof meridoxWaitStacks !== 'undefined' && !Asyncify.currData) meridoxWaitStacks.push(new Error().stack);
     Asyncify.handleSleep(function(wakeUp) {
       MeridoxIO.wake = wakeUp;
       if (ms >= 0) MeridoxIO.timer = setTimeout(MeridoxIO.wakeUp, ms);

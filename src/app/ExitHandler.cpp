@@ -1,10 +1,10 @@
 #include "app/ExitHandler.h"
 
-#include "platform/CallSite.h"  // the build's own: where a run-time error happened
 #include "app/StartUp.h"
 #include "console/Furniture.h"
 #include "console/Keyboard.h"
 #include "console/TextOutput.h"
+#include "platform/CallSite.h"  // the build's own: where a run-time error happened
 #include "platform/Cpu.h"
 #include "platform/VideoBios.h"
 

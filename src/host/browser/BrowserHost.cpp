@@ -138,7 +138,8 @@ class BrowserHost : public Host {
       }
     } else if (Deadline != NoDeadline) {
       HostMicroseconds Time = Now();
-      Milliseconds = Deadline > Time ? static_cast<int>(std::min<HostMicroseconds>((Deadline - Time + 999) / 1000, 60000)) : 0;
+      Milliseconds =
+          Deadline > Time ? static_cast<int>(std::min<HostMicroseconds>((Deadline - Time + 999) / 1000, 60000)) : 0;
     }
     meridox_wait(Milliseconds);
   }
@@ -300,7 +301,9 @@ class BrowserHost : public Host {
 
 std::unique_ptr<Host> CreateBrowserHost(const Options& Settings) {
   int Setting = meridox_clock_setting();
-  BrowserClock Clock = Setting == 2 ? BrowserClock::Frozen : Setting == 1 ? BrowserClock::FromSetting : BrowserClock::Real;
+  BrowserClock Clock = Setting == 2   ? BrowserClock::Frozen
+                       : Setting == 1 ? BrowserClock::FromSetting
+                                      : BrowserClock::Real;
   return std::make_unique<BrowserHost>(Settings, Clock);
 }
 

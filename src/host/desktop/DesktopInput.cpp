@@ -64,7 +64,6 @@ PcKey KeyAt(SDL_Scancode Code) {
   return PcKey::None;
 }
 
-
 }  // namespace
 
 void DesktopInput::Handle(const SDL_Event& Event) {

@@ -1,7 +1,7 @@
 // Code addresses on a machine whose program is an image in memory.
-#include "platform/Cpu.h"
-
 #include <cstdint>
+
+#include "platform/Cpu.h"
 
 extern "C" char __executable_start;  // first byte of the program's image, from the linker
 

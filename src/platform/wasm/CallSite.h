@@ -17,5 +17,4 @@ constexpr uint32_t CpuSiteNumber(const char* File, uint32_t Line) {
 
 // The call site as a code address for CpuCodeOffset, which gives the number
 // back. Used by the arithmetic's operations and by RunError.
-#define CPU_CALLER() \
-  reinterpret_cast<const void*>(static_cast<uintptr_t>(CpuSiteNumber(__FILE_NAME__, __LINE__)))
+#define CPU_CALLER() reinterpret_cast<const void*>(static_cast<uintptr_t>(CpuSiteNumber(__FILE_NAME__, __LINE__)))

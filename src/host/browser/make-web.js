@@ -38,7 +38,10 @@ const served = template
   .replace('<!--head-->', () => ['<link rel="icon" href="icon-32.png" sizes="32x32">',
                            '<link rel="icon" href="icon.svg" type="image/svg+xml">',
                            '<link rel="apple-touch-icon" href="icon-256.png">',
-                           '<link rel="manifest" href="manifest.webmanifest">'].join('\n'))
+                           '<link rel="manifest" href="manifest.webmanifest">',
+                           // both fetched at once, while the page's own script starts
+                           '<link rel="preload" href="meridox.wasm" as="fetch" type="application/wasm" crossorigin>',
+                           '<link rel="preload" href="meridox.js" as="script">'].join('\n'))
   .replace('<!--body-->', () => '<script src="meridox-page.js"></script>');
 fs.writeFileSync(path.join(web, 'index.html'), served);
 fs.writeFileSync(path.join(web, 'meridox-page.js'), pageScript);

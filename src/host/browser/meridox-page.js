@@ -249,9 +249,16 @@
   };
   fit();
   canvas.focus();
+  // The module compiles while its digest is made and the script loads.
   moduleBytes().then(function(bytes) {
+    var compiled = WebAssembly.compile(bytes);
+    Module.instantiateWasm = function(imports, receive) {
+      compiled.then(function(module) {
+        return WebAssembly.instantiate(module, imports).then(function(instance) { receive(instance, module); });
+      }).catch(function(error) { show('MERIDOX could not be started: ' + error.message, true); });
+      return {};
+    };
     return digest(bytes).then(function(hex) {
-      Module.wasmBinary = bytes;
       Module.meridoxModuleDigest = hex;
       startProgram();
     });

@@ -1,0 +1,152 @@
+// The browser edition's figures (scripts/bench-browser), each beside its
+// floor measured in the same run and the same headless Chromium:
+//   - load to the first frame over HTTP, against a bare page that fills a
+//     640 x 480 canvas once;
+//   - CPU of all Chromium's processes while the page waits in the main menu
+//     (the real clock), against a bare page woken 18.2 times a second and a
+//     static page;
+//   - a key to its frame: animation frames from the key event to the frame
+//     that shows the key's change;
+//   - the module's size, and gzipped.
+//   node measure.js [SECONDS]      (SECONDS of each CPU measurement, 20 by default)
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const {Web, idle, launch} = require('./harness');
+const {serve} = require('./serve');
+
+const Seconds = Number(process.argv[2] || process.env.BENCH_SECONDS || 20);
+const Loads = Number(process.env.BENCH_LOADS || 15);
+const Keys = 60;
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+// The floors: pages of the same server beside the edition's files.
+const Floors = {
+  'bare-fill.html': `<!doctype html><canvas id="c" width="640" height="480"></canvas><script>
+    const c = document.getElementById('c').getContext('2d', {alpha: false});
+    const image = new ImageData(640, 480);
+    for (let i = 0; i < image.data.length; i += 4) { image.data[i] = 85; image.data[i + 2] = 170; image.data[i + 3] = 255; }
+    c.putImageData(image, 0, 0);
+    window.firstFrame = performance.now();
+  </script>`,
+  'bare-ticks.html': `<!doctype html><canvas width="640" height="480"></canvas><script>
+    setInterval(() => {}, 1000 / 18.2065);
+  </script>`,
+  'static.html': '<!doctype html><p>MERIDOX</p>',
+};
+
+// CPU seconds of the browser's processes so far, from /proc.
+function cpuSeconds(rootPid) {
+  const ticks = 100;  // USER_HZ, the clock ticks of /proc/PID/stat on Linux
+  const children = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      children.set(Number(name), {parent: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12])});
+    } catch (e) {
+    }
+  }
+  let total = 0;
+  const visit = (pid) => {
+    const me = children.get(pid);
+    if (me) total += me.cpu;
+    for (const [child, info] of children) if (info.parent === pid) visit(child);
+  };
+  visit(rootPid);
+  return total / ticks;
+}
+
+(async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'meridox-measure-'));
+  fs.cpSync(Web, folder, {recursive: true});
+  for (const [name, text] of Object.entries(Floors)) fs.writeFileSync(path.join(folder, name), text);
+  const server = await serve(folder);
+  const browser = await launch();
+  const pid = browser.process().pid;
+  const out = [];
+  try {
+    // Load to the first frame: a fresh page each time, the files from the
+    // server (no service worker, so nothing is kept between loads).
+    const load = async (url, expression) => {
+      const times = [];
+      for (let n = 0; n < Loads; ++n) {
+        const page = await browser.newPage();
+        await page.goto(url);
+        await page.waitForFunction(expression, {polling: 'raf', timeout: 20000});
+        times.push(await page.evaluate(expression));
+        await page.close();
+      }
+      return median(times);
+    };
+    const edition = await load(`${server.url}index.html?worker=0`, 'window.meridoxStats && meridoxStats.firstFrame');
+    const bare = await load(`${server.url}bare-fill.html`, 'window.firstFrame');
+    out.push(`load to first frame over HTTP: ${edition.toFixed(1)} ms (median of ${Loads}); ` +
+             `floor, a bare canvas page filled once: ${bare.toFixed(1)} ms; ratio ${(edition / bare).toFixed(2)}`);
+
+    // CPU while waiting: each page alone in the browser.
+    const idleCpu = async (url, ready) => {
+      const page = await browser.newPage();
+      await page.goto(url);
+      if (ready) await ready(page);
+      await new Promise((r) => setTimeout(r, 2000));
+      const start = cpuSeconds(pid), began = Date.now();
+      await new Promise((r) => setTimeout(r, Seconds * 1000));
+      const used = cpuSeconds(pid) - start, wall = (Date.now() - began) / 1000;
+      await page.close();
+      return 100 * used / wall;
+    };
+    const menu = await idleCpu(`${server.url}index.html?worker=0`, idle);
+    const ticking = await idleCpu(`${server.url}bare-ticks.html`);
+    const still = await idleCpu(`${server.url}static.html`);
+    out.push(`CPU waiting in the main menu (${Seconds} s, all Chromium processes): ${menu.toFixed(2)} % of a core; ` +
+             `floor, a bare page woken at 18.2 Hz: ${ticking.toFixed(2)} %; a static page: ${still.toFixed(2)} %; ` +
+             `ratio to the woken page ${(menu / ticking).toFixed(2)}`);
+
+    // A key to its frame: Down and Up move the menu's highlight bar.
+    const page = await browser.newPage();
+    await page.goto(`${server.url}index.html?worker=0`);
+    await idle(page);
+    await page.evaluate(() => {
+      window.keyFrames = [];
+      let frame = 0, pressedAt = -1, drawn = false;
+      const count = () => { ++frame; if (drawn) { keyFrames.push(frame - pressedAt); drawn = false; pressedAt = -1; }
+                            requestAnimationFrame(count); };
+      requestAnimationFrame(count);
+      addEventListener('keydown', () => { pressedAt = frame; }, true);
+      const blit = Module.page.blit;
+      Module.page.blit = (...args) => { blit(...args); if (pressedAt >= 0) drawn = true; };
+    });
+    for (let n = 0; n < Keys; ++n) {
+      await page.keyboard.press(n % 2 ? 'ArrowUp' : 'ArrowDown');
+      await new Promise((r) => setTimeout(r, 60));
+    }
+    const frames = await page.evaluate(() => keyFrames);
+    await page.close();
+    const within = frames.filter((f) => f <= 1).length;
+    out.push(`key to its frame (${frames.length} of ${Keys} keys drawn): shown in the next animation frame ` +
+             `${within} times, later ${frames.length - within} times (frames after the key: median ${median(frames)}, ` +
+             `most ${Math.max(...frames)})`);
+
+    const wasm = fs.readFileSync(path.join(Web, 'meridox.wasm'));
+    const script = fs.readFileSync(path.join(Web, 'meridox.js'));
+    const gz = (b) => zlib.gzipSync(b, {level: 9}).length;
+    out.push(`meridox.wasm ${(wasm.length / 1024).toFixed(0)} KiB, ${(gz(wasm) / 1024).toFixed(0)} KiB gzipped; ` +
+             `meridox.js ${(script.length / 1024).toFixed(0)} KiB, ${(gz(script) / 1024).toFixed(0)} KiB gzipped`);
+  } finally {
+    await browser.close();
+    await server.close();
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+  for (const line of out) console.log(line);
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -41,27 +41,29 @@ const Floors = {
   'static.html': '<!doctype html><p>MERIDOX</p>',
 };
 
-// CPU seconds of the browser's processes so far, from /proc.
+// CPU seconds of the browser's processes so far: every thread's time on a
+// CPU in nanoseconds, from /proc/PID/task/TID/schedstat.
 function cpuSeconds(rootPid) {
-  const ticks = 100;  // USER_HZ, the clock ticks of /proc/PID/stat on Linux
-  const children = new Map();
+  const parents = new Map();
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      children.set(Number(name), {parent: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12])});
+      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
     } catch (e) {
     }
   }
-  let total = 0;
+  let nanoseconds = 0;
   const visit = (pid) => {
-    const me = children.get(pid);
-    if (me) total += me.cpu;
-    for (const [child, info] of children) if (info.parent === pid) visit(child);
+    try {
+      for (const task of fs.readdirSync(`/proc/${pid}/task`))
+        nanoseconds += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+    } catch (e) {
+    }
+    for (const [child, parent] of parents) if (parent === pid) visit(child);
   };
   visit(rootPid);
-  return total / ticks;
+  return nanoseconds / 1e9;
 }
 
 (async () => {
@@ -106,7 +108,7 @@ function cpuSeconds(rootPid) {
     const menu = await idleCpu(`${server.url}index.html?worker=0`, idle);
     const ticking = await idleCpu(`${server.url}bare-ticks.html`);
     const still = await idleCpu(`${server.url}static.html`);
-    out.push(`CPU waiting in the main menu (${Seconds} s, all Chromium processes): ${menu.toFixed(2)} % of a core; ` +
+    out.push(`CPU waiting in the main menu (${Seconds} s, all Chromium processes and threads): ${menu.toFixed(2)} % of a core; ` +
              `floor, a bare page woken at 18.2 Hz: ${ticking.toFixed(2)} %; a static page: ${still.toFixed(2)} %; ` +
              `ratio to the woken page ${(menu / ticking).toFixed(2)}`);
 

@@ -43,12 +43,13 @@ std::string TerminalScreen::Update(const DisplayState& State, const DisplayChang
 
 std::string TerminalScreen::ShowNotice(int Rows) {
   if (NoticeShown) return "";
+  std::string Out = CursorVisible ? "\x1b[?25l" : "";  // the program's cursor is hidden with the grid
   CursorVisible = false;
   SavedAt = -1;
   AttributesKnown = false;
   NoticeShown = true;
   Full = true;  // the grid is drawn afresh once the terminal is large enough
-  return SmallTerminalNotice(TextColumns, Rows, TerminalColumns, TerminalRows);
+  return Out + SmallTerminalNotice(TextColumns, Rows, TerminalColumns, TerminalRows);
 }
 
 void TerminalScreen::ClearAll(const DisplayState& State, int Rows, std::string* Out) {

@@ -9,13 +9,10 @@
 set(ProgramFileLibrary ${CMAKE_SOURCE_DIR}/src/platform/wasm/ProgramFile.js)
 target_link_options(meridox_platform INTERFACE "SHELL:--js-library ${ProgramFileLibrary}")
 
-# What the hosts share, less the loader of host modules (none here).
-add_library(meridox_host_common STATIC src/host/common/ClipboardText.cpp src/host/common/Excerpt.cpp
-  src/host/common/KeyTable.cpp src/host/common/Options.cpp src/host/common/PasteText.cpp
-  src/host/common/RealClock.cpp src/host/common/ScreenCells.cpp src/host/common/SpeakerTone.cpp)
-target_include_directories(meridox_host_common PUBLIC ${HostIncludeRoot})
-target_link_libraries(meridox_host_common PUBLIC meridox_platform)
-target_compile_definitions(meridox_host_common PRIVATE MERIDOX_VERSION="${PROJECT_VERSION}" MERIDOX_MODULE_DIR="")
+# What the hosts share (without the loader of host modules: none here), and
+# the script host (without libpng).
+add_subdirectory(src/host/common)
+add_subdirectory(src/host/script)
 
 # The wasm module's digest written into its JS once it is linked (the file check).
 function(meridox_wasm_digest Target)
@@ -29,9 +26,6 @@ endfunction()
 # meridox-node: the script host and --calc under node, with the real file
 # system (NODERAWFS) and the process's exit status. The command
 # build/wasm/meridox-node runs it as build/release/meridox is run.
-add_library(meridox_script STATIC src/host/script/CalcHost.cpp src/host/script/KeyScript.cpp
-  src/host/script/PngUnavailable.cpp src/host/script/SpeakerRecording.cpp src/host/script/ScriptHost.cpp)
-target_link_libraries(meridox_script PUBLIC meridox_host_common)
 add_executable(meridox-node-module src/main.cpp)
 set_target_properties(meridox-node-module PROPERTIES OUTPUT_NAME meridox-node SUFFIX .js)
 target_link_libraries(meridox-node-module PRIVATE meridox_program meridox_script)

@@ -247,22 +247,22 @@
       if (/^meridox: /.test(text)) show(text, false);
     },
   };
+  // The module's bytes are fetched, compiled and digested while meridox.js
+  // loads and runs; it is instantiated, and the program starts, once all
+  // three are done.
+  var loaded = moduleBytes().then(function(bytes) {
+    return Promise.all([WebAssembly.compile(bytes), digest(bytes)]);
+  });
+  Module.instantiateWasm = function(imports, receive) {
+    loaded.then(function(done) {
+      Module.meridoxModuleDigest = done[1];
+      return WebAssembly.instantiate(done[0], imports).then(function(instance) { receive(instance, done[0]); });
+    }).catch(function(error) { show('MERIDOX could not be loaded: ' + error.message, true); });
+    return {};
+  };
   fit();
   canvas.focus();
-  // The module compiles while its digest is made and the script loads.
-  moduleBytes().then(function(bytes) {
-    var compiled = WebAssembly.compile(bytes);
-    Module.instantiateWasm = function(imports, receive) {
-      compiled.then(function(module) {
-        return WebAssembly.instantiate(module, imports).then(function(instance) { receive(instance, module); });
-      }).catch(function(error) { show('MERIDOX could not be started: ' + error.message, true); });
-      return {};
-    };
-    return digest(bytes).then(function(hex) {
-      Module.meridoxModuleDigest = hex;
-      startProgram();
-    });
-  }).catch(function(error) { show('MERIDOX could not be loaded: ' + error.message, true); });
+  startProgram();
 
   // Installed as an app and kept for offline use, where the page is served.
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol) && query.get('worker') !== '0')

@@ -3,8 +3,8 @@
 //   - load to the first frame over HTTP, against a bare page that fills a
 //     640 x 480 canvas once;
 //   - CPU of all Chromium's processes while the page waits in the main menu
-//     (the real clock), against a bare page woken 18.2 times a second and a
-//     static page;
+//     (the real clock), against a bare page woken 18.2 times a second, the
+//     same page drawing a clock's pixels once a second, and a static page;
 //   - a key to its frame: animation frames from the key event to the frame
 //     that shows the key's change;
 //   - the module's size, and gzipped.
@@ -37,6 +37,17 @@ const Floors = {
   </script>`,
   'bare-ticks.html': `<!doctype html><canvas width="640" height="480"></canvas><script>
     setInterval(() => {}, 1000 / 18.2065);
+  </script>`,
+  'bare-clock.html': `<!doctype html><style>canvas { width: 1280px; height: 960px; image-rendering: pixelated; }</style>
+    <canvas id="c" width="640" height="480"></canvas><script>
+    const c = document.getElementById('c').getContext('2d', {alpha: false});
+    const digits = new ImageData(64, 16);
+    let ticks = 0;
+    setInterval(() => {
+      if (++ticks % 18) return;
+      for (let i = 0; i < digits.data.length; i += 4) { digits.data[i] = ticks & 255; digits.data[i + 3] = 255; }
+      c.putImageData(digits, 568, 464);
+    }, 1000 / 18.2065);
   </script>`,
   'static.html': '<!doctype html><p>MERIDOX</p>',
 };
@@ -107,10 +118,13 @@ function cpuSeconds(rootPid) {
     };
     const menu = await idleCpu(`${server.url}index.html?worker=0`, idle);
     const ticking = await idleCpu(`${server.url}bare-ticks.html`);
+    const clock = await idleCpu(`${server.url}bare-clock.html`);
     const still = await idleCpu(`${server.url}static.html`);
     out.push(`CPU waiting in the main menu (${Seconds} s, all Chromium processes and threads): ${menu.toFixed(2)} % of a core; ` +
-             `floor, a bare page woken at 18.2 Hz: ${ticking.toFixed(2)} %; a static page: ${still.toFixed(2)} %; ` +
-             `ratio to the woken page ${(menu / ticking).toFixed(2)}`);
+             `floor, a bare page woken at 18.2 Hz: ${ticking.toFixed(2)} %; the same drawing a clock's 64 x 16 ` +
+             `pixels into its canvas (shown at twice the size) once a second: ${clock.toFixed(2)} %; a static page: ` +
+             `${still.toFixed(2)} %; ratio to the woken page ${(menu / ticking).toFixed(2)}, to the one that draws ` +
+             `${(menu / clock).toFixed(2)}`);
 
     // A key to its frame: Down and Up move the menu's highlight bar.
     const page = await browser.newPage();

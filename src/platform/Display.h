@@ -102,6 +102,15 @@ uint8_t DisplayGlyphCode(const DisplayState& State, int Column, int Row);
 // 170, 255.
 uint32_t EgaToRgb(uint8_t Value);
 
+// The sixteen palette registers of State as RGB, Rgb[i] for colour index i.
+// Called by the rendering here and by the terminal host.
+void DisplayPaletteRgb(const DisplayState& State, uint32_t Rgb[16]);
+
+// The rows of text the mode of State shows: 30 rows of 8x16 glyphs in mode
+// 12h; 25 or 50 in text mode. Called by the video BIOS, the rendering here
+// and the hosts' reading of the screen as cells.
+int DisplayTextRows(const DisplayState& State);
+
 // Size of the picture the display shows now: 640 x 480 in mode 12h, 640 x
 // 400 in text mode (cells 16 lines high with 25 rows, 8 with 50).
 void DisplayPictureSize(const DisplayState& State, int* Width, int* Height);

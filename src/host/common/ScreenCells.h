@@ -13,9 +13,6 @@ struct ScreenCell {
   uint8_t Background;  // colour index of the rest
 };
 
-// Rows of the grid: 30 in mode 12h, the text rows in text mode.
-int ScreenRows(const DisplayState& State);
-
 // The colour indices of the pixels of cell (Column, Row) in mode 12h, line by
 // line. The one reader of a cell's pixels, for the dumps and the terminal.
 using CellPixels = uint8_t[GlyphHeight][GlyphWidth];

@@ -226,13 +226,14 @@ TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row) {
     return {Text, Glyph.Foreground, Glyph.Background, true};
   }
   uint32_t Rgb[16];
-  for (int i = 0; i < 16; ++i) Rgb[i] = EgaToRgb(State.Palette[i] & 0x3F);
+  DisplayPaletteRgb(State, Rgb);
   BlockChoice Block = ClosestBlock(Pixels, Rgb);
   return {Utf8Encode(Block.Character), Block.Foreground, Block.Background, false, false, true};
 }
 
 int DoubleSizeGlyphAt(const DisplayState& State, int Column, int Row, uint8_t* Foreground, uint8_t* Background) {
-  if (State.Mode != GraphicsMode || Column < 0 || Row < 0 || Column + 1 >= TextColumns || Row + 1 >= ScreenRows(State))
+  if (State.Mode != GraphicsMode || Column < 0 || Row < 0 || Column + 1 >= TextColumns ||
+      Row + 1 >= DisplayTextRows(State))
     return -1;
   // The pixels at half size, each doubled pixel checked to be four alike.
   uint8_t Half[GlyphHeight][GlyphWidth];
@@ -515,12 +516,12 @@ void TerminalScreen::Select(std::string* Out, uint32_t Foreground, uint32_t Back
 }
 
 bool TerminalScreen::TooSmall(const DisplayState& State) const {
-  return TerminalColumns < TextColumns || TerminalRows < ScreenRows(State);
+  return TerminalColumns < TextColumns || TerminalRows < DisplayTextRows(State);
 }
 
 std::string TerminalScreen::Update(const DisplayState& State, const DisplayChanges& Changes) {
   std::string Out;
-  int Rows = ScreenRows(State);
+  int Rows = DisplayTextRows(State);
   Runs = CellsOut = 0;
   Selected = false;
   if (TooSmall(State)) {
@@ -581,7 +582,8 @@ std::string TerminalScreen::Update(const DisplayState& State, const DisplayChang
     NoticeShown = false;
   }
   uint32_t Colours[16];
-  for (int i = 0; i < 16; ++i) Colours[i] = ReduceColour(EgaToRgb(State.Palette[i] & 0x3F), Depth);
+  DisplayPaletteRgb(State, Colours);
+  for (uint32_t& Colour : Colours) Colour = ReduceColour(Colour, Depth);
   int CursorColumn = -1, CursorRow = -1;  // where the terminal's cursor is, when known
   for (int Row = 0; Row < Rows; ++Row)
     for (int Column = 0; Column < TextColumns; ++Column) {

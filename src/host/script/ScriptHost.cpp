@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +36,7 @@ bool WriteTextFile(const std::string& Path, const std::string& Text, std::string
 ScriptHost::ScriptHost(std::unique_ptr<KeyScriptReader> KeyScript, const Options& HostSettings,
                        std::function<std::string()> FieldsReport)
     : Script(std::move(KeyScript)), Settings(HostSettings), Fields(std::move(FieldsReport)) {
-  // The tick count since midnight that the start time stands for, rounded up
-  // so that the clock reads the start time itself.
-  StartTicks = static_cast<uint64_t>(std::ceil(HostSettings.StartSeconds * TickHz));
+  StartTicks = TimerTicksOfTime(static_cast<uint32_t>(HostSettings.StartSeconds));
   TickCount = StartTicks;
   if (!Settings.AudioFile.empty()) Recording = std::make_unique<SpeakerRecording>(Settings.AudioFile, StartTicks);
 }

@@ -6,6 +6,7 @@
 #include "console/TextOutput.h"
 #include "engine/Catalogue.h"
 #include "engine/Formulas.h"
+#include "platform/Font.h"
 #include "platform/Speaker.h"
 #include "platform/Timer.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int LargestExponent = 4998;  // beyond it an exponent is refused outright
 constexpr int MostCharacters = 255;    // the longest text the program keeps
-constexpr uint8_t Micro = 0xE6;        // µ
 constexpr uint8_t ErrorColour = 13;
 constexpr uint8_t ValueColumn = 43;
 
@@ -51,7 +51,7 @@ uint8_t UnitIndexOf(const ShortString<26>& Entry) {
         return 1;
       case 'n':
         return 2;
-      case Micro:
+      case FontMicro:
         return 3;
       case 'm':
         return 4;

@@ -23,6 +23,12 @@ constexpr int FontCodeOf(char32_t Character) {
   return -1;
 }
 
+// µ, the micro prefix: the character the keyboard gives for u and U, that the
+// line editor takes and the entry reader reads as 1E-6, and that the hosts
+// type for the key of a European layout or a script's µ.
+constexpr uint8_t FontMicro = static_cast<uint8_t>(FontCodeOf(0x00B5));
+static_assert(FontMicro == 0xE6, "µ is E6h in code page 437");
+
 // The code whose glyph equals the 16 given lines, first in code order, or -1.
 // Used by the BIOS read-back and the screen dumps.
 int FontMatch(const uint8_t Lines[16]);

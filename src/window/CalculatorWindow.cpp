@@ -9,18 +9,16 @@
 #include "engine/EntryReader.h"
 #include "engine/Formulas.h"
 #include "engine/NumberDisplay.h"
+#include "platform/BiosKeys.h"
+#include "platform/Font.h"
 #include "window/CopyKeys.h"
 #include "window/HelpDocument.h"
-#include "platform/BiosKeys.h"
 
 namespace {
 
 // Columns of the value area: the editor types in 43..66 and the cursor never
 // goes further right than 66; only 43..65 take a shifted character.
 constexpr int16_t FirstValueColumn = 43, LastTypingColumn = 65;
-
-
-constexpr uint8_t Micro = 0xE6;  // µ
 
 // Which extra characters each calculator accepts on which row, as a bit per
 // row (bit 1 row 21, bit 2 row 22, bit 3 row 23): E, the unit prefixes, V, W.
@@ -55,7 +53,12 @@ bool Accepts(uint8_t Character) {
   switch (Character) {
     case 'E':
       return Extra.Exponent & RowBit;
-    case 'k': case 'm': case 'n': case 'p': case Micro: case 'M':
+    case 'k':
+    case 'm':
+    case 'n':
+    case 'p':
+    case FontMicro:
+    case 'M':
       return Extra.Prefix & RowBit;
     case 'V':
       return Extra.Volts & RowBit;

@@ -260,7 +260,7 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
     int32_t Decoded = 0;
     if (Character >= 0x80 && !Whole(At + 4 <= Pending.size())) continue;
     if (Character >= 0x80 && Utf8Decode(Pending.data(), Pending.size(), At, &Decoded) == 2 && Decoded == 0xB5) {
-      *Event = {ScriptEvent::Press, UsKeystroke(0xE6)};  // µ, the one character beyond ASCII with a key
+      *Event = {ScriptEvent::Press, UsKeystroke(FontMicro)};  // µ, the one character beyond ASCII with a key
       At += 2;
       return Got;
     }

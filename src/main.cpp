@@ -39,19 +39,12 @@ std::string FieldsText() {
 // The program's side of --calc: its values kept at start and restored for
 // each calculation, and its run.
 CalcProgram CalculatorAccess() {
-  static double StartValues[13][4];
-  static ShortString<13> StartLimits[13][4];
+  static FieldsState Start;
   CalcProgram Access;
   Access.LastEditableRow = LastEditableRow;
   Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
-  Access.KeepStart = [] {
-    std::memcpy(StartValues, FieldValues, sizeof StartValues);
-    std::memcpy(StartLimits, LimitsText, sizeof StartLimits);
-  };
-  Access.RestoreStart = [](int Calculator) {
-    std::memcpy(FieldValues[Calculator], StartValues[Calculator], sizeof FieldValues[Calculator]);
-    std::memcpy(LimitsText[Calculator], StartLimits[Calculator], sizeof LimitsText[Calculator]);
-  };
+  Access.KeepStart = [] { SaveFields(&Start); };
+  Access.RestoreStart = [](int Calculator) { RestoreFields(Start, Calculator); };
   Access.Run = []() -> int { DosExit(RunProgram()); };
   return Access;
 }

@@ -130,10 +130,6 @@ void ChangeField(int Step) {
 
 }  // namespace
 
-const ShortString<1> LabelJoin = MakeText<1>("a");
-
-bool LabelJoined(int Field) { return CalculatorId == 10 && Field == 3; }
-
 void ShiftField(int16_t Direction) {
   ReadCells(static_cast<uint8_t>(CursorColumn - Direction), static_cast<uint8_t>(67 - Direction - CursorColumn));
   DrawGlyphs(static_cast<uint8_t>(CursorColumn + Direction), CurrentRow, EntryBuffer);

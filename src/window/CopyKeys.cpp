@@ -7,7 +7,6 @@
 #include "engine/NumberDisplay.h"
 #include "platform/BiosKeys.h"
 #include "platform/Clipboard.h"
-#include "window/CalculatorWindow.h"
 
 namespace {
 

@@ -193,7 +193,11 @@ std::string ExactNumber(double Value) {
 class CalcHost : public Host {
  public:
   CalcHost(const Options& Settings, bool FromInput, bool ListOnly, Request OneShot)
-      : Format(Settings.Format), FromInput(FromInput), ListOnly(ListOnly), Given(std::move(OneShot)) {
+      : Format(Settings.Format),
+        FromInput(FromInput),
+        ListOnly(ListOnly),
+        Given(std::move(OneShot)),
+        TickCount(TimerTicksOfTime(static_cast<uint32_t>(Settings.StartSeconds))) {
     Program->KeepStart();
     Interactive = FromInput && isatty(STDIN_FILENO);
   }
@@ -524,7 +528,7 @@ class CalcHost : public Host {
   char* Line = nullptr;
   size_t LineCapacity = 0;
   long LineNumber = 0;
-  uint32_t TickCount = 12 * 3600 * 18;
+  uint64_t TickCount;  // the virtual clock, started as the script host starts its
 };
 
 }  // namespace

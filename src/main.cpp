@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/ExitHandler.h"
+#include "console/Furniture.h"
 #include "engine/Catalogue.h"
 #include "host/common/HostModule.h"
 #include "host/common/Options.h"
@@ -16,6 +16,7 @@
 #include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -41,6 +42,22 @@ std::string FieldsText() {
 CalcProgram CalculatorAccess() {
   static FieldsState Start;
   CalcProgram Access;
+  Access.Layout = {.FirstFieldRow = FirstFieldRow,
+                   .LimitsFrom = LimitsColumn,
+                   .LimitsTo = LimitsColumn + LimitsCells - 1,
+                   .LabelFrom = LabelJoinColumn,
+                   .LabelTo = LabelColumn + LabelCells - 1,
+                   .ValueFrom = ValueColumn,
+                   .ValueTo = LastValueColumn,
+                   .ResultRow = ResultRow,
+                   .ResultLabelFrom = ResultLabelColumn,
+                   .ResultValueTo = HintColumn - 1,
+                   .HintColumn = HintColumn,
+                   .MenuItemCells = static_cast<int>(sizeof MenuItemText[0].Chars)};
+  Access.MenuItemPlace = [](int Item, int* Column, int* Row) {
+    *Column = MenuItemColumn(Item);
+    *Row = MenuItemRow(Item);
+  };
   Access.LastEditableRow = LastEditableRow;
   Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
   Access.KeepStart = [] { SaveFields(&Start); };

@@ -26,15 +26,18 @@ constexpr uint16_t KeyEnter = KeystrokeEnter, KeyEsc = KeystrokeEscape, KeyBlank
 constexpr uint16_t KeyHome = GreyKeystroke(ScanHome), KeyUp = GreyKeystroke(ScanUp), KeyDown = GreyKeystroke(ScanDown);
 constexpr uint16_t KeyCtrlC = KeystrokeCtrlC, KeyAltX = ScanKeystroke(ScanAltX);
 
-// Where the window shows its texts: on a field's row (20 + field) the limits,
-// the label (with calculator 10's joining "a") and the value; on row 24 the
-// result line's label and value, and the hint "Esc for menu".
-constexpr int LimitsFrom = 12, LimitsTo = 24, LabelFrom = 25, LabelTo = 41, ValueFrom = 43, ValueTo = 66;
-constexpr int ResultRow = 24, ResultLabelFrom = 24, ResultValueTo = 54, HintColumn = 55;
-
-// The main menu's items: item n at column 7 (items 1-6) or 41 (7-12) of row
-// 9 + (n - 1) mod 6, "(K) " and the title in 32 cells.
-constexpr int MenuTop = 9, MenuLeftColumn = 7, MenuRightColumn = 41, MenuItemCells = 32;
+// Where the window shows its texts, as the program lays them out (set by
+// RunCalculations from Program): on a field's row the limits, the label (with
+// calculator 10's joining "a") and the value; on the result row the result
+// line's label and value, and the hint "Esc for menu".
+CalcScreenLayout Layout;
+const int &FirstFieldRow = Layout.FirstFieldRow, &LimitsFrom = Layout.LimitsFrom, &LimitsTo = Layout.LimitsTo;
+const int &LabelFrom = Layout.LabelFrom, &LabelTo = Layout.LabelTo, &ValueFrom = Layout.ValueFrom,
+          &ValueTo = Layout.ValueTo;
+const int &ResultRow = Layout.ResultRow, &ResultLabelFrom = Layout.ResultLabelFrom,
+          &ResultValueTo = Layout.ResultValueTo, &HintColumn = Layout.HintColumn;
+// A main-menu item: "(K) " and the title.
+const int& MenuItemCells = Layout.MenuItemCells;
 
 struct CalculatorName {
   char Key;          // the menu key
@@ -74,7 +77,7 @@ bool ParseRequest(const std::vector<std::string>& Words, Request* Out, std::stri
     return false;
   }
   std::string Name = std::string("calculator ") + Calculators[Out->Calculator].Key;
-  int LastField = Program->LastEditableRow(Out->Calculator) - 20;
+  int LastField = Program->LastEditableRow(Out->Calculator) - (FirstFieldRow - 1);
   for (size_t i = 1; i < Words.size(); ++i) {
     const std::string& Word = Words[i];
     size_t Equals = Word.find('=');
@@ -303,7 +306,7 @@ class CalcHost : public Host {
     }
   }
 
-  int Row(int SettingIndex) const { return 20 + Work.Settings[SettingIndex].Field; }
+  int Row(int SettingIndex) const { return FirstFieldRow - 1 + Work.Settings[SettingIndex].Field; }
 
   // The next calculation: the one of the command line, or the next line of
   // standard input that holds one. Its calculator starts from the values
@@ -328,7 +331,7 @@ class CalcHost : public Host {
 
     uint16_t Open = TextKeystroke(static_cast<uint8_t>(Calculators[Id].Key));
     Steps.push_back({StepKind::Key, Open, 0});
-    int At = 21;  // every opening starts on the first field
+    int At = FirstFieldRow;  // every opening starts on the first field
     for (size_t i = 0; i < Work.Settings.size(); ++i) {
       int Index = static_cast<int>(i);
       for (; At < Row(Index); ++At) Steps.push_back({StepKind::Key, KeyDown, 0});
@@ -371,7 +374,7 @@ class CalcHost : public Host {
   void TypeSetting(const Setting& Given) {
     Keys.clear();
     NextKey = 0;
-    int Row = 20 + Given.Field;
+    int Row = FirstFieldRow - 1 + Given.Field;
     int Last = ValueFrom - 1;
     for (int Column = ValueTo; Column >= ValueFrom && Last < ValueFrom; --Column)
       if (CellCode(Column, Row) != ' ') Last = Column;
@@ -405,7 +408,7 @@ class CalcHost : public Host {
 
   void Reject(int SettingIndex) {
     const Setting& Given = Work.Settings[SettingIndex];
-    int Row = 20 + Given.Field;
+    int Row = FirstFieldRow - 1 + Given.Field;
     Report(std::string("calculator ") + Calculators[Work.Calculator].Key + " field " + std::to_string(Given.Field) +
            " \"" + ScreenString(Row, LabelFrom, LabelTo, true, true) + "\": \"" + Excerpt(Given.Text) +
            "\" is not a valid entry (limits " + ScreenString(Row, LimitsFrom, LimitsTo) + ")");
@@ -441,8 +444,9 @@ class CalcHost : public Host {
   void ReadMenu() {
     MenuRead = true;
     for (int Id = 1; Id <= 12; ++Id) {
-      int Column = Id < 7 ? MenuLeftColumn : MenuRightColumn;
-      std::string Item = ScreenString(MenuTop + (Id - 1) % 6, Column, Column + MenuItemCells - 1, false, true);
+      int Column, Row;
+      Program->MenuItemPlace(Id, &Column, &Row);
+      std::string Item = ScreenString(Row, Column, Column + MenuItemCells - 1, false, true);
       Titles[Id] = Item.size() > 4 ? Item.substr(4) : Item;  // after "(K) "
     }
   }
@@ -481,8 +485,8 @@ class CalcHost : public Host {
       Out = "{\"calculator\":" + CalculatorJson(Id) + ",\"fields\":[";
     }
     for (int Field = 1; Field <= 3; ++Field) {
-      int Row = 20 + Field;
-      std::string Label = ScreenString(Row, LabelFrom, LabelTo, true, Row == 21);
+      int Row = FirstFieldRow - 1 + Field;
+      std::string Label = ScreenString(Row, LabelFrom, LabelTo, true, Row == FirstFieldRow);
       SplitShown(ScreenString(Row, ValueFrom, ValueTo), &Number, &Unit);
       std::string Value = ExactNumber(Program->FieldValue(Id, Field));
       if (Format == "json") {
@@ -535,6 +539,7 @@ class CalcHost : public Host {
 
 int RunCalculations(const Options& Settings, const CalcProgram& ProgramAccess) {
   Program = &ProgramAccess;
+  Layout = ProgramAccess.Layout;
   const std::string& Calculator = Settings.Calculator;
   bool FromInput = Calculator == "-", ListOnly = Calculator == "list";
   Request OneShot;

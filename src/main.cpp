@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "console/Furniture.h"
 #include "engine/Catalogue.h"
 #include "host/common/HostModule.h"
+#include "host/common/NamedDisplays.h"
 #include "host/common/Options.h"
 #include "host/script/CalcHost.h"
 #include "host/script/ScriptHost.h"
@@ -66,12 +66,6 @@ CalcProgram CalculatorAccess() {
   return Access;
 }
 
-bool DisplayReachable() {
-  const char* X = std::getenv("DISPLAY");
-  const char* Wayland = std::getenv("WAYLAND_DISPLAY");
-  return (X && *X) || (Wayland && *Wayland);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +78,7 @@ int main(int argc, char** argv) {
   Options::HostKind Kind = Settings.HostChoice;
   bool OnTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (Kind == Options::Automatic) {
-    if (DisplayReachable())
+    if (DisplaysNamed().Any())
       Kind = Options::Window;
     else if (OnTerminal)
       Kind = Options::Terminal;

@@ -120,21 +120,25 @@ void ScriptHost::ClipboardScreen() { Clipboard = ClipboardScreenText(Display); }
 bool ScriptHost::WriteDumps(const DisplayState& State) {
   std::string Error;
   bool Ok = true;
-  if (!Settings.ScreenTextFile.empty()) Ok = WriteTextFile(Settings.ScreenTextFile, ScreenText(State), &Error) && Ok;
+  // Each file that cannot be written is named, and the others are still written.
+  auto Written = [&](bool Done) {
+    if (!Done) std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+    Ok = Ok && Done;
+  };
+  if (!Settings.ScreenTextFile.empty()) Written(WriteTextFile(Settings.ScreenTextFile, ScreenText(State), &Error));
   if (!Settings.ScreenAttrsFile.empty())
-    Ok = WriteTextFile(Settings.ScreenAttrsFile, ScreenAttributes(State), &Error) && Ok;
+    Written(WriteTextFile(Settings.ScreenAttrsFile, ScreenAttributes(State), &Error));
   if (!Settings.ScreenshotFile.empty()) {
     int Width, Height;
     DisplayPictureSize(State, &Width, &Height);
     std::vector<uint32_t> Pixels(static_cast<size_t>(Width) * Height);
     DisplayRender(State, Pixels.data());
-    Ok = WritePng(Settings.ScreenshotFile, Pixels.data(), Width, Height, &Error) && Ok;
+    Written(WritePng(Settings.ScreenshotFile, Pixels.data(), Width, Height, &Error));
   }
-  if (Recording) Ok = Recording->Finish(TickCount, &Error) && Ok;
-  if (!Settings.ClipboardFile.empty()) Ok = WriteTextFile(Settings.ClipboardFile, Clipboard, &Error) && Ok;
+  if (Recording) Written(Recording->Finish(TickCount, &Error));
+  if (!Settings.ClipboardFile.empty()) Written(WriteTextFile(Settings.ClipboardFile, Clipboard, &Error));
   if (!Settings.FieldsFile.empty())
-    Ok = WriteTextFile(Settings.FieldsFile, Fields ? Fields() : std::string(), &Error) && Ok;
-  if (!Ok) std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+    Written(WriteTextFile(Settings.FieldsFile, Fields ? Fields() : std::string(), &Error));
   return Ok;
 }
 

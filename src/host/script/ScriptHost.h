@@ -42,7 +42,8 @@ class ScriptHost : public Host {
   uint64_t Ticks() const { return TickCount; }
 
  private:
-  // Writes every requested dump of State; false when one cannot be written.
+  // Writes every requested dump of State; false when one cannot be written,
+  // each such file named on standard error.
   bool WriteDumps(const DisplayState& State);
   [[noreturn]] void EndWithDumps();
 

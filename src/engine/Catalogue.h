@@ -11,7 +11,8 @@
 extern int16_t CalculatorId;
 
 // The current value of every field: [CalculatorId 1..12][FieldIndex 1..3]
-// (index 0 unused). Changed only by an accepted entry and the recomputation.
+// (index 0 unused). Changed only by an accepted entry and the recomputation
+// (and put back by RestoreFields).
 extern double FieldValues[13][4];
 
 // The field labels, 16 characters each.

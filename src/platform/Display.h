@@ -55,7 +55,7 @@ bool DisplayChangesPending();
 void DisplayMark(int Line, int Column, int Count = 1);
 void DisplayMarkEverything();
 
-// Clears the marks. Called by PlatformPresent.
+// Clears the marks. Called by PlatformPresent and PlatformReset.
 void DisplayClearChanges();
 
 // Stores one byte into all four planes at A000:Offset, as a program does with
@@ -88,8 +88,8 @@ void DisplayStoreGlyphs(uint16_t Offset, const uint8_t* Font, const uint8_t* Cod
 // box strip.
 void DisplayStoreBlock(uint16_t Offset, const uint8_t* Bytes, int Width, int Lines);
 
-// The colour index (0..15) of pixel (X, Y) in mode 12h. Used by the BIOS
-// read-back and the hosts.
+// The colour index (0..15) of pixel (X, Y) in mode 12h. Used by the terminal
+// host's double-size letters.
 uint8_t DisplayPixel(const DisplayState& State, int X, int Y);
 
 // The character that function 08h reads in mode 12h from cell (Column, Row)
@@ -116,7 +116,8 @@ int DisplayTextRows(const DisplayState& State);
 void DisplayPictureSize(const DisplayState& State, int* Width, int* Height);
 
 // Renders the picture as 0xRRGGBB pixels, row by row, into Pixels (at least
-// Width * Height entries, from DisplayPictureSize). Called by the hosts.
+// Width * Height entries, from DisplayPictureSize). Called by the script
+// host for --screenshot and by the display benchmark.
 void DisplayRender(const DisplayState& State, uint32_t* Pixels);
 
 // A rectangle of the picture in pixels: Left..Right - 1, Top..Bottom - 1.

@@ -67,7 +67,8 @@ class Host {
   virtual void Finish(int Status) = 0;
 };
 
-// The host in use. Set by main (or a test) before the program starts.
+// The host in use. Set by main, or by --calc's RunCalculations (or a test,
+// the entry fuzzer), before the program starts.
 extern Host* ActiveHost;
 
 // The keyboard hardware delivering a keystroke (scan code << 8 | character)

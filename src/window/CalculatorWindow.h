@@ -10,4 +10,5 @@ void CalculatorWindow();
 
 // Direction 1 opens a gap at the cursor, 0 closes the cell at the cursor,
 // by reading the cells back and drawing them shifted. Sets EntryChanged.
+// Called by the line editor: typing in insert mode, Del and Backspace.
 void ShiftField(int16_t Direction);

@@ -1,5 +1,6 @@
 // The screen as a grid of cells seen by a person: which character each cell
-// shows and in which two colours. Used by the screen dumps and the terminal.
+// shows and in which two colours. Used by the screen dumps, --calc's reading
+// of the window and the terminal.
 #pragma once
 
 #include <cstdint>

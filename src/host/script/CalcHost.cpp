@@ -136,7 +136,7 @@ class CalcHost : public Host {
     return false;
   }
 
-  int Row(int SettingIndex) const { return FieldRow(Work.Settings[SettingIndex].Field); }
+  int Row(int SettingIndex) const { return CalcFieldRow(Work.Settings[SettingIndex].Field); }
 
   // The line of standard input the calculation under way came from; 0 for
   // the command line's.
@@ -182,7 +182,7 @@ class CalcHost : public Host {
 
   void Reject(int SettingIndex) {
     const Setting& Given = Work.Settings[SettingIndex];
-    int Row = FieldRow(Given.Field);
+    int Row = CalcFieldRow(Given.Field);
     Report(RejectionMessage(Work.Calculator, Given, ShownLabel(Row, true), ShownLimits(Row)));
     Abandon();
   }

@@ -66,17 +66,17 @@ void UseCalcScreenLayout(const CalcProgram& Program) {
   MenuItemPlace = Program.MenuItemPlace;
 }
 
-int FieldRow(int Field) { return Layout.FirstFieldRow - 1 + Field; }
+int CalcFieldRow(int Field) { return Layout.FirstFieldRow - 1 + Field; }
 
-int FieldOfRow(int Row) { return Row - (Layout.FirstFieldRow - 1); }
+int CalcFieldOfRow(int Row) { return Row - (Layout.FirstFieldRow - 1); }
 
 CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator, int Field)>& FieldValue) {
   CalcRecord Record;
   Record.Calculator = Calculator;
   for (int Field = 1; Field <= 3; ++Field) {
-    int Row = FieldRow(Field);
+    int Row = CalcFieldRow(Field);
     ShownLine& Line = Record.Fields[Field - 1];
-    Line.Label = ShownLabel(Row, Row == FieldRow(1));
+    Line.Label = ShownLabel(Row, Row == CalcFieldRow(1));
     Line.Limits = ShownLimits(Row);
     SplitShown(ScreenString(Row, ValueFrom, ValueTo), &Line);
     Record.Values[Field - 1] = FieldValue(Calculator, Field);

@@ -14,8 +14,8 @@
 void UseCalcScreenLayout(const CalcProgram& Program);
 
 // The row of Field (1-3) in the calculator window, and the field of Row.
-int FieldRow(int Field);
-int FieldOfRow(int Row);
+int CalcFieldRow(int Field);
+int CalcFieldOfRow(int Row);
 
 // A field or the result line as the window shows it.
 struct ShownLine {

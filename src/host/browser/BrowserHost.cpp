@@ -88,6 +88,7 @@ class BrowserHost : public Host {
   }
 
   void PollInput() override {
+    LookedForInput = true;
     // A look for input that follows no wait is the program's own: it asks
     // for a key (a look after a wait belongs to the wait).
     bool Asked = !AfterWait;
@@ -144,7 +145,11 @@ class BrowserHost : public Host {
     meridox_wait(Milliseconds);
   }
 
+  // The page's first frame is the picture the program first looks for input
+  // with, as the desktop window's is: the blank screens of the mode sets on
+  // the way there are not shown.
   void Present(const DisplayChanges& Changes) override {
+    if (!LookedForInput) return;
     int Width, Height;
     DisplayPictureSize(Display, &Width, &Height);
     uint32_t Border = EgaToRgb(Display.Border);
@@ -189,6 +194,7 @@ class BrowserHost : public Host {
   }
 
   void Finish(int Status) override {
+    LookedForInput = true;
     Sounding = false;
     meridox_speaker(0, 0);
     Present(DisplayChanged);  // the text screen the exit handler leaves
@@ -285,6 +291,7 @@ class BrowserHost : public Host {
   double Origin = -1;  // the page's clock (ms) at the first look, for a clock set by the address
   int Held = 0;        // the last key event's bits: what is held and locked
   bool InsertToggled = false, FunctionPrefix = false;
+  bool LookedForInput = false;  // the program has looked for input: its frames are shown from now on
   bool AfterWait = false;    // the last call was a wait: the next look for input belongs to it
   bool WaitsForKey = false;  // the program asked for a key and found none (a frozen clock stops)
   std::deque<uint16_t> Paste;

@@ -292,8 +292,8 @@ class BrowserHost : public Host {
   int Held = 0;        // the last key event's bits: what is held and locked
   bool InsertToggled = false, FunctionPrefix = false;
   bool LookedForInput = false;  // the program has looked for input: its frames are shown from now on
-  bool AfterWait = false;    // the last call was a wait: the next look for input belongs to it
-  bool WaitsForKey = false;  // the program asked for a key and found none (a frozen clock stops)
+  bool AfterWait = false;       // the last call was a wait: the next look for input belongs to it
+  bool WaitsForKey = false;     // the program asked for a key and found none (a frozen clock stops)
   std::deque<uint16_t> Paste;
   int ShownWidth = 0, ShownHeight = 0;
   uint32_t ShownBorder = 0xFFFFFFFF;

@@ -1,7 +1,9 @@
 // meridox: parses the command line, picks a host and hands control to the
 // program's start-up.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,19 @@ CalcProgram CalculatorAccess() {
   return Access;
 }
 
+// A standard stream closed when the program starts would be taken by the
+// first file it opens, and what is meant for the stream would land in that
+// file (screen text in a recording): each closed one is opened on /dev/null
+// before anything else is opened. False when /dev/null cannot be opened.
+bool OpenClosedStandardStreams() {
+  for (int Stream = STDIN_FILENO; Stream <= STDERR_FILENO; ++Stream) {
+    if (fcntl(Stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // The streams below it are open, so this is the number it gets.
+    if (open("/dev/null", O_RDWR) != Stream) return false;
+  }
+  return true;
+}
+
 bool DisplayReachable() {
   const char* X = std::getenv("DISPLAY");
   const char* Wayland = std::getenv("WAYLAND_DISPLAY");
@@ -65,6 +80,10 @@ bool DisplayReachable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!OpenClosedStandardStreams()) {
+    std::fprintf(stderr, "meridox: cannot open /dev/null for a closed standard stream: %s\n", std::strerror(errno));
+    return 2;
+  }
   Options Settings;
   int Status = ParseOptions(argc, argv, &Settings);
   if (Status >= 0) return Status;

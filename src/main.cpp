@@ -101,11 +101,13 @@ int main(int argc, char** argv) {
       Kind = Options::Window;  // reported below as the missing display
   }
   std::string Error;
+  bool CutShort = false;  // a module file cut short: the installation is damaged, as an altered program is
   if (Kind == Options::Script) {
     Chosen = CreateScriptHost(Settings, FieldsText, &Error);
   } else if (Kind == Options::Window) {
 #ifdef MERIDOX_HAVE_DESKTOP_HOST
-    if (const HostModule* Module = OpenHostModule("desktop", &Error)) Chosen = Module->Create(Settings, &Error);
+    if (const HostModule* Module = OpenHostModule("desktop", &Error, &CutShort))
+      Chosen = Module->Create(Settings, &Error);
 #else
     Error = "this build has no window host";
 #endif
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
       // A display named but not answering (a stale DISPLAY in a reattached
       // tmux or SSH session): the terminal will do, unless the window was asked for.
-      if (Settings.HostChoice == Options::Automatic && OnTerminal) {
+      if (Settings.HostChoice == Options::Automatic && OnTerminal && !CutShort) {
         std::fprintf(stderr, "meridox: %s; running in this terminal instead\n", Error.c_str());
         Kind = Options::Terminal;
       }
@@ -123,14 +125,15 @@ int main(int argc, char** argv) {
   }
   if (Kind == Options::Terminal) {
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
-    if (const HostModule* Module = OpenHostModule("terminal", &Error)) Chosen = Module->Create(Settings, &Error);
+    if (const HostModule* Module = OpenHostModule("terminal", &Error, &CutShort))
+      Chosen = Module->Create(Settings, &Error);
 #else
     Error = "this build has no terminal host; use --keys";
 #endif
   }
   if (!Chosen) {
     std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-    return 2;
+    return CutShort ? 1 : 2;
   }
   ActiveHost = Chosen.get();
   PlatformReset();

@@ -2,218 +2,47 @@
 
 #include <unistd.h>
 
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/common/ClipboardText.h"
-#include "host/common/Excerpt.h"
-#include "host/common/KeyTable.h"
-#include "host/common/ScreenCells.h"
+#include "host/script/CalcKeys.h"
+#include "host/script/CalcOutput.h"
+#include "host/script/CalcRequest.h"
+#include "host/script/CalcScreen.h"
+#include "host/script/CalcStreams.h"
 #include "platform/Host.h"
 
 namespace {
 
-// What the calculations need of the program, handed in by main.
-const CalcProgram* Program = nullptr;
-
-// The keystrokes the host types besides the settings' characters.
-constexpr uint16_t KeyEnter = KeystrokeEnter, KeyEsc = KeystrokeEscape, KeyBlank = KeystrokeSpace;
-constexpr uint16_t KeyHome = GreyKeystroke(ScanHome), KeyUp = GreyKeystroke(ScanUp), KeyDown = GreyKeystroke(ScanDown);
-constexpr uint16_t KeyCtrlC = KeystrokeCtrlC, KeyAltX = ScanKeystroke(ScanAltX);
-
-// Where the window shows its texts: on a field's row (20 + field) the limits,
-// the label (with calculator 10's joining "a") and the value; on row 24 the
-// result line's label and value, and the hint "Esc for menu".
-constexpr int LimitsFrom = 12, LimitsTo = 24, LabelFrom = 25, LabelTo = 41, ValueFrom = 43, ValueTo = 66;
-constexpr int ResultRow = 24, ResultLabelFrom = 24, ResultValueTo = 54, HintColumn = 55;
-
-// The main menu's items: item n at column 7 (items 1-6) or 41 (7-12) of row
-// 9 + (n - 1) mod 6, "(K) " and the title in 32 cells.
-constexpr int MenuTop = 9, MenuLeftColumn = 7, MenuRightColumn = 41, MenuItemCells = 32;
-
-struct CalculatorName {
-  char Key;          // the menu key
-  const char* Name;  // the short name, one word
-};
-const CalculatorName Calculators[13] = {
-    {0, ""},           {'1', "vratio"}, {'2', "pratio"},  {'3', "power"}, {'4', "volts"}, {'5', "dbmv"}, {'6', "vswr"},
-    {'7', "lineloss"}, {'8', "noise"},  {'9', "cascade"}, {'A', "path"},  {'B', "dish"},  {'C', "yagi"},
-};
-
-struct Setting {
-  int Field;
-  std::string Text;  // UTF-8, as given
-};
-
-struct Request {
-  int Calculator = 0;
-  std::vector<Setting> Settings;
-};
-
-int FindCalculator(const std::string& Word) {
-  for (int Id = 1; Id <= 12; ++Id) {
-    if (Word.size() == 1 && std::toupper(static_cast<unsigned char>(Word[0])) == Calculators[Id].Key) return Id;
-    if (strcasecmp(Word.c_str(), Calculators[Id].Name) == 0) return Id;
-  }
-  return 0;
-}
-
-// Reads "CALC [SETTING]..." into Out; false with Error set for a word that
-// names no calculator or field, or a field the cursor never reaches.
-bool ParseRequest(const std::vector<std::string>& Words, Request* Out, std::string* Error) {
-  Out->Calculator = Words.empty() ? 0 : FindCalculator(Words[0]);
-  Out->Settings.clear();
-  if (Out->Calculator == 0) {
-    *Error = Words.empty() ? "no calculator given"
-                           : "unknown calculator \"" + Excerpt(Words[0]) + "\" (see meridox --calc list)";
-    return false;
-  }
-  std::string Name = std::string("calculator ") + Calculators[Out->Calculator].Key;
-  int LastField = Program->LastEditableRow(Out->Calculator) - 20;
-  for (size_t i = 1; i < Words.size(); ++i) {
-    const std::string& Word = Words[i];
-    size_t Equals = Word.find('=');
-    Setting Given{1, Word};
-    if (Equals != std::string::npos && Equals > 0 && Word.find_first_not_of("0123456789") == Equals) {
-      Given.Field = Equals > 2 ? 0 : std::atoi(Word.substr(0, Equals).c_str());
-      Given.Text = Word.substr(Equals + 1);
-      if (Given.Field < 1 || Given.Field > 3) {
-        *Error = Name + ": no field " + Word.substr(0, Equals) + " (fields 1-3)";
-        return false;
-      }
-      if (Given.Field > LastField) {
-        *Error = Name + ": field " + std::to_string(Given.Field) + " is a result and cannot be set";
-        return false;
-      }
-    }
-    Out->Settings.push_back(Given);
-  }
-  return true;
-}
-
-std::vector<std::string> SplitWords(const char* Line) {
-  std::vector<std::string> Words;
-  std::string Word;
-  for (const char* At = Line;; ++At) {
-    bool Blank = *At == ' ' || *At == '\t' || *At == '\r' || *At == '\n' || *At == '\0';
-    if (!Blank)
-      Word += *At;
-    else if (!Word.empty())
-      Words.push_back(std::move(Word)), Word.clear();
-    if (*At == '\0') return Words;
-  }
-}
-
-// Unicode characters of a UTF-8 text; a malformed byte stands for itself (as
-// in ISO 8859-1, where B5h is µ).
-std::vector<char32_t> Characters(const std::string& Text) {
-  std::vector<char32_t> Result;
-  for (size_t At = 0; At < Text.size();) {
-    int32_t Character;
-    size_t Length = Utf8Decode(Text.data(), Text.size(), At, &Character);
-    if (Length == 0 || Character < 0) Character = static_cast<uint8_t>(Text[At]), Length = 1;
-    Result.push_back(static_cast<char32_t>(Character));
-    At += Length;
-  }
-  return Result;
-}
-
-// The character of a cell drawn on colour 0, as the program reads it back;
-// a blank cell reads as a blank.
-uint8_t CellCode(int Column, int Row) {
-  uint8_t Code = DisplayGlyphCode(Display, Column, Row);
-  return Code == 0 ? ' ' : Code;
-}
-
-std::string Trimmed(const std::string& Text, bool Dots = false) {
-  size_t From = 0, To = Text.size();
-  while (From < To && (Text[From] == ' ' || (Dots && Text[From] == '.'))) ++From;
-  while (To > From && Text[To - 1] == ' ') --To;
-  return Text.substr(From, To - From);
-}
-
-// What cells From..To of Row show, as UTF-8 with the blanks at both ends
-// (and, for a label, its padding dots) taken off. The highlight bar of the
-// current field's label is read in its two colours, the rest as the program
-// reads cells drawn on colour 0.
-std::string ScreenString(int Row, int From, int To, bool Label = false, bool Highlighted = false) {
-  std::string Text;
-  for (int Column = From; Column <= To; ++Column) {
-    if (Highlighted) {
-      Text += CellUtf8(ReadScreenCell(Display, Column, Row));
-    } else {
-      uint8_t Code = CellCode(Column, Row);
-      Text += ClipboardUtf8(&Code, 1);
-    }
-  }
-  return Trimmed(Text, Label);
-}
-
-// A shown value cut into its number and its unit text: "100.0 W" gives
-// "100.0" and "W", "1.620°" gives "1.620" and "°".
-void SplitShown(const std::string& Shown, std::string* Number, std::string* Unit) {
-  size_t End = Shown.find_first_not_of("0123456789.,-");
-  if (End == std::string::npos) End = Shown.size();
-  *Number = Shown.substr(0, End);
-  *Unit = Trimmed(Shown.substr(End));
-}
-
-std::string Json(const std::string& Text) {
-  std::string Out = "\"";
-  for (unsigned char Character : Text) {
-    if (Character == '"' || Character == '\\') {
-      Out += '\\';
-      Out += static_cast<char>(Character);
-    } else if (Character < 0x20) {
-      char Escape[8];
-      std::snprintf(Escape, sizeof Escape, "\\u%04x", Character);
-      Out += Escape;
-    } else {
-      Out += static_cast<char>(Character);
-    }
-  }
-  return Out + "\"";
-}
-
-// The double as the shortest %g text that reads back as the same double.
-std::string ExactNumber(double Value) {
-  char Text[32];
-  for (int Digits = 15; Digits <= 17; ++Digits) {
-    std::snprintf(Text, sizeof Text, "%.*g", Digits, Value);
-    if (std::strtod(Text, nullptr) == Value) break;
-  }
-  return Text;
-}
-
+// Drives the program through the calculations: every poll with the keyboard
+// buffer empty types the next key of the calculation under way, after the
+// checks and readings that come before it.
 class CalcHost : public Host {
  public:
-  CalcHost(const Options& Settings, bool FromInput, bool ListOnly, Request OneShot)
-      : Format(Settings.Format), FromInput(FromInput), ListOnly(ListOnly), Given(std::move(OneShot)) {
-    Program->KeepStart();
-    Interactive = FromInput && isatty(STDIN_FILENO);
+  CalcHost(const Options& Settings, const CalcProgram& Program, bool FromInput, bool ListOnly, Request OneShot)
+      : Program(Program),
+        FromInput(FromInput),
+        ListOnly(ListOnly),
+        Given(std::move(OneShot)),
+        Streams(FromInput && isatty(STDIN_FILENO)),
+        Printer(CalcFormatNamed(Settings.Format), Streams) {
+    Program.KeepStart();
   }
 
   HostMicroseconds Now() override {
     // " Error! " stands on the row while the error tone sounds and pauses,
     // which the tone times by reading the tick counter.
-    if (WatchRow && !ErrorSeen) {
-      static const char Mark[] = "Error!";
-      bool Seen = true;
-      for (int i = 0; i < 6 && Seen; ++i) Seen = CellCode(ValueFrom + 1 + i, WatchRow) == Mark[i];
-      ErrorSeen = Seen;
-    }
+    if (WatchRow && !ErrorSeen) ErrorSeen = ErrorShown(WatchRow);
     return TimerMicroseconds(++TickCount);  // a tick at each look, as in the script host
   }
 
   void PollInput() override {
     KeyboardSetShiftState(0);
     if (KeyboardCount() > 0) return;
-    if (!MenuRead) ReadMenu();
+    if (!MenuRead) ReadMenuTitles(Titles), MenuRead = true;
     Advance();
   }
 
@@ -224,8 +53,9 @@ class CalcHost : public Host {
   void ClipboardText(const uint8_t* Text, int Length) override { Copied = ClipboardUtf8(Text, Length); }
 
   void Finish(int Status) override {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::fprintf(stderr, "meridox: cannot write to standard output: %s\n", std::strerror(errno));
+    std::string Error;
+    if (!Streams.Close(&Error)) {
+      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
       std::exit(1);
     }
     if (!Ended) {
@@ -236,14 +66,7 @@ class CalcHost : public Host {
   }
 
  private:
-  enum class StepKind { Key, Type, CheckTyped, Enter, CheckAccepted, Read, PrintCopy };
-  struct Step {
-    StepKind Kind;
-    uint16_t Key;  // Key
-    int Setting;   // Type, CheckTyped, Enter, CheckAccepted: its index
-  };
-
-  // Types the next key, after the checks that come before it; at the end of
+  // Types the next key, after the steps that come before it; at the end of
   // a calculation starts the next, and after the last ends the program.
   void Advance() {
     for (;;) {
@@ -253,53 +76,70 @@ class CalcHost : public Host {
       }
       if (NextStep == Steps.size() && !StartNext()) {
         Ended = true;
-        KeyboardPush(KeyAltX);
+        KeyboardPush(CalcEndKey);
         return;
       }
-      const Step& Current = Steps[NextStep++];
-      switch (Current.Kind) {
-        case StepKind::Key:
-          KeyboardPush(Current.Key);
-          return;
-        case StepKind::Type:
-          TypeSetting(Work.Settings[Current.Setting]);
-          break;
-        case StepKind::CheckTyped:
-          // A character the field does not take is dropped by the editor
-          // (as are those beyond the field's end): fewer characters stand
-          // on the row than were given.
-          if (NonBlankCells(Row(Current.Setting)) != NonBlankCharacters(Work.Settings[Current.Setting].Text))
-            Reject(Current.Setting);
-          break;
-        case StepKind::Enter:
-          WatchRow = Row(Current.Setting);
-          ErrorSeen = false;
-          KeyboardPush(KeyEnter);
-          return;
-        case StepKind::CheckAccepted:
-          WatchRow = 0;
-          if (ErrorSeen) Reject(Current.Setting);
-          break;
-        case StepKind::Read:
-          if (!WindowShown()) {
-            Report("the calculator's window did not open");
-            Abandon();
-          } else if (Format == "text") {
-            Copied.clear();
-            KeyboardPush(KeyCtrlC);
-            return;
-          } else {
-            PrintFields();
-          }
-          break;
-        case StepKind::PrintCopy:
-          Print(Copied);
-          break;
-      }
+      if (TakeStep(Steps[NextStep++])) return;
     }
   }
 
-  int Row(int SettingIndex) const { return 20 + Work.Settings[SettingIndex].Field; }
+  // Does Current; true when it typed a key, which the program must take
+  // before the next step.
+  bool TakeStep(const CalcStep& Current) {
+    switch (Current.Kind) {
+      case CalcStepKind::Key:
+        KeyboardPush(Current.Key);
+        return true;
+      case CalcStepKind::Type:
+        Keys = SettingKeys(Work.Settings[Current.Setting], ShownValueCells(Row(Current.Setting)));
+        NextKey = 0;
+        return false;
+      case CalcStepKind::CheckTyped:
+        // A character the field does not take is dropped by the editor
+        // (as are those beyond the field's end): fewer characters stand
+        // on the row than were given.
+        if (NonBlankValueCells(Row(Current.Setting)) != NonBlankCharacters(Work.Settings[Current.Setting].Text))
+          Reject(Current.Setting);
+        return false;
+      case CalcStepKind::Enter:
+        WatchRow = Row(Current.Setting);
+        ErrorSeen = false;
+        KeyboardPush(Current.Key);
+        return true;
+      case CalcStepKind::CheckAccepted:
+        WatchRow = 0;
+        if (ErrorSeen) Reject(Current.Setting);
+        return false;
+      case CalcStepKind::Read:
+        return Read();
+      case CalcStepKind::PrintCopy:
+        Printer.PrintCopy(Copied);
+        return false;
+    }
+    return false;
+  }
+
+  // The Read step: the results printed from the window, or in text copied
+  // first; true when it typed the copy key.
+  bool Read() {
+    if (!WindowShown()) {
+      Report("the calculator's window did not open");
+      Abandon();
+    } else if (Printer.Format == CalcFormat::Text) {
+      Copied.clear();
+      KeyboardPush(CalcCopyKey);
+      return true;
+    } else {
+      Printer.PrintRecord(ReadRecord(Work.Calculator, Program.FieldValue), Titles, InputLine());
+    }
+    return false;
+  }
+
+  int Row(int SettingIndex) const { return FieldRow(Work.Settings[SettingIndex].Field); }
+
+  // The line of standard input the calculation under way came from; 0 for
+  // the command line's.
+  long InputLine() const { return FromInput ? LineNumber : 0; }
 
   // The next calculation: the one of the command line, or the next line of
   // standard input that holds one. Its calculator starts from the values
@@ -308,7 +148,7 @@ class CalcHost : public Host {
     Steps.clear();
     NextStep = 0;
     if (ListOnly) {
-      if (!Started) PrintList();
+      if (!Started) Printer.PrintList(Titles);
       Started = true;
       return false;
     }
@@ -319,92 +159,30 @@ class CalcHost : public Host {
     } else if (!ReadRequest()) {
       return false;
     }
-    int Id = Work.Calculator;
-    Program->RestoreStart(Id);
-
-    uint16_t Open = TextKeystroke(static_cast<uint8_t>(Calculators[Id].Key));
-    Steps.push_back({StepKind::Key, Open, 0});
-    int At = 21;  // every opening starts on the first field
-    for (size_t i = 0; i < Work.Settings.size(); ++i) {
-      int Index = static_cast<int>(i);
-      for (; At < Row(Index); ++At) Steps.push_back({StepKind::Key, KeyDown, 0});
-      for (; At > Row(Index); --At) Steps.push_back({StepKind::Key, KeyUp, 0});
-      Steps.push_back({StepKind::Type, 0, Index});
-      Steps.push_back({StepKind::CheckTyped, 0, Index});
-      Steps.push_back({StepKind::Enter, 0, Index});
-      Steps.push_back({StepKind::CheckAccepted, 0, Index});
-    }
-    if (!Work.Settings.empty()) {
-      // Opened again, the window draws every field from its stored value.
-      Steps.push_back({StepKind::Key, KeyEsc, 0});
-      Steps.push_back({StepKind::Key, Open, 0});
-    }
-    Steps.push_back({StepKind::Read, 0, 0});
-    if (Format == "text") Steps.push_back({StepKind::PrintCopy, 0, 0});
-    Steps.push_back({StepKind::Key, KeyEsc, 0});
+    Program.RestoreStart(Work.Calculator);
+    Steps = CalculationSteps(Work, Printer.Format == CalcFormat::Text);
     return true;
   }
 
   // The next line of standard input with a calculation on it; a line that
   // is not one is reported and skipped. False at the end of the input.
   bool ReadRequest() {
-    if (Interactive) std::fflush(stdout);
-    while (getline(&Line, &LineCapacity, stdin) >= 0) {
+    std::string Line;
+    while (Streams.ReadLine(&Line)) {
       ++LineNumber;
-      std::vector<std::string> Words = SplitWords(Line);
+      std::vector<std::string> Words = SplitWords(Line.c_str());
       if (Words.empty() || Words[0][0] == '#') continue;
       std::string Error;
-      if (ParseRequest(Words, &Work, &Error)) return true;
+      if (ParseRequest(Words, Program.LastEditableRow, &Work, &Error)) return true;
       Report(Error);
     }
-    std::free(Line);
-    Line = nullptr;
     return false;
-  }
-
-  // Blanks over the value shown, from its first column, then the setting's
-  // characters from there: the setting typed over an empty line.
-  void TypeSetting(const Setting& Given) {
-    Keys.clear();
-    NextKey = 0;
-    int Row = 20 + Given.Field;
-    int Last = ValueFrom - 1;
-    for (int Column = ValueTo; Column >= ValueFrom && Last < ValueFrom; --Column)
-      if (CellCode(Column, Row) != ' ') Last = Column;
-    Keys.push_back(KeyHome);
-    for (int Column = ValueFrom; Column <= Last; ++Column) Keys.push_back(KeyBlank);
-    Keys.push_back(KeyHome);
-    for (char32_t Character : Characters(Given.Text)) {
-      int Code = Cp437FromUnicode(Character);
-      if (Code > 0) Keys.push_back(TextKeystroke(static_cast<uint8_t>(Code)));
-    }
-  }
-
-  static int NonBlankCells(int Row) {
-    int Count = 0;
-    for (int Column = ValueFrom; Column <= ValueTo; ++Column) Count += CellCode(Column, Row) != ' ';
-    return Count;
-  }
-
-  static int NonBlankCharacters(const std::string& Text) {
-    int Count = 0;
-    for (char32_t Character : Characters(Text)) Count += Character != ' ';
-    return Count;
-  }
-
-  bool WindowShown() const {
-    static const char Hint[] = "Esc for menu";
-    for (int i = 0; i < 12; ++i)
-      if (CellCode(HintColumn + i, ResultRow) != static_cast<uint8_t>(Hint[i])) return false;
-    return true;
   }
 
   void Reject(int SettingIndex) {
     const Setting& Given = Work.Settings[SettingIndex];
-    int Row = 20 + Given.Field;
-    Report(std::string("calculator ") + Calculators[Work.Calculator].Key + " field " + std::to_string(Given.Field) +
-           " \"" + ScreenString(Row, LabelFrom, LabelTo, true, true) + "\": \"" + Excerpt(Given.Text) +
-           "\" is not a valid entry (limits " + ScreenString(Row, LimitsFrom, LimitsTo) + ")");
+    int Row = FieldRow(Given.Field);
+    Report(RejectionMessage(Work.Calculator, Given, ShownLabel(Row, true), ShownLimits(Row)));
     Abandon();
   }
 
@@ -412,106 +190,25 @@ class CalcHost : public Host {
   void Abandon() {
     Keys.clear();
     NextKey = 0;
-    Steps.assign(1, {StepKind::Key, KeyEsc, 0});
+    Steps.assign(1, {CalcStepKind::Key, CalcMenuKey, 0});
     NextStep = 0;
   }
 
   void Report(const std::string& Message) {
     Failed = true;
-    std::fflush(stdout);
-    if (FromInput)
-      std::fprintf(stderr, "meridox: line %ld: %s\n", LineNumber, Message.c_str());
-    else
-      std::fprintf(stderr, "meridox: %s\n", Message.c_str());
+    Printer.Report(InputLine(), Message);
   }
 
-  void Print(const std::string& Text) {
-    // Blocks of text are parted by a blank line; JSON Lines and TSV need none.
-    if (Format == "text" && Printed > 0) std::fputc('\n', stdout);
-    std::fwrite(Text.data(), 1, Text.size(), stdout);
-    ++Printed;
-    if (Interactive) std::fflush(stdout);
-  }
-
-  // The menu titles, read once from the main screen.
-  void ReadMenu() {
-    MenuRead = true;
-    for (int Id = 1; Id <= 12; ++Id) {
-      int Column = Id < 7 ? MenuLeftColumn : MenuRightColumn;
-      std::string Item = ScreenString(MenuTop + (Id - 1) % 6, Column, Column + MenuItemCells - 1, false, true);
-      Titles[Id] = Item.size() > 4 ? Item.substr(4) : Item;  // after "(K) "
-    }
-  }
-
-  // The calculators, a line each: in JSON the object a calculation names its
-  // calculator by, in TSV the three columns.
-  void PrintList() {
-    std::string Out;
-    for (int Id = 1; Id <= 12; ++Id) {
-      std::string Key(1, Calculators[Id].Key);
-      if (Format == "json") {
-        Out += CalculatorJson(Id) + "\n";
-      } else if (Format == "tsv") {
-        Out += Key + "\t" + Calculators[Id].Name + "\t" + Titles[Id] + "\n";
-      } else {
-        char Text[96];
-        std::snprintf(Text, sizeof Text, "%c  %-9s %s\n", Calculators[Id].Key, Calculators[Id].Name,
-                      Titles[Id].c_str());
-        Out += Text;
-      }
-    }
-    Print(Out);
-  }
-
-  std::string CalculatorJson(int Id) const {
-    return "{\"key\":" + Json(std::string(1, Calculators[Id].Key)) + ",\"name\":" + Json(Calculators[Id].Name) +
-           ",\"title\":" + Json(Titles[Id]) + "}";
-  }
-
-  // The fields and the result line as the window shows them, in JSON or TSV.
-  void PrintFields() {
-    int Id = Work.Calculator;
-    std::string Out, Number, Unit;
-    std::string LinePrefix = FromInput ? std::to_string(LineNumber) + "\t" : "";
-    if (Format == "json") {
-      Out = "{\"calculator\":" + CalculatorJson(Id) + ",\"fields\":[";
-    }
-    for (int Field = 1; Field <= 3; ++Field) {
-      int Row = 20 + Field;
-      std::string Label = ScreenString(Row, LabelFrom, LabelTo, true, Row == 21);
-      SplitShown(ScreenString(Row, ValueFrom, ValueTo), &Number, &Unit);
-      std::string Value = ExactNumber(Program->FieldValue(Id, Field));
-      if (Format == "json") {
-        Out += std::string(Field > 1 ? "," : "") + "{\"field\":" + std::to_string(Field) + ",\"label\":" + Json(Label) +
-               ",\"limits\":" + Json(ScreenString(Row, LimitsFrom, LimitsTo)) + ",\"shown\":" + Json(Number) +
-               ",\"unit\":" + Json(Unit) + ",\"value\":" + Value + "}";
-      } else {
-        Out += LinePrefix + Label + "\t" + Number + "\t" + Unit + "\t" + Value + "\n";
-      }
-    }
-    std::string ResultLabel = ScreenString(ResultRow, ResultLabelFrom, LabelTo, true);
-    if (!ResultLabel.empty()) SplitShown(ScreenString(ResultRow, ValueFrom, ResultValueTo), &Number, &Unit);
-    if (Format == "json") {
-      Out += "],\"result\":";
-      Out += ResultLabel.empty()
-                 ? "null"
-                 : "{\"label\":" + Json(ResultLabel) + ",\"shown\":" + Json(Number) + ",\"unit\":" + Json(Unit) + "}";
-      Out += "}\n";
-    } else if (!ResultLabel.empty()) {
-      Out += LinePrefix + ResultLabel + "\t" + Number + "\t" + Unit + "\t\n";
-    }
-    Print(Out);
-  }
-
-  const std::string Format;
+  const CalcProgram& Program;
   const bool FromInput, ListOnly;
   const Request Given;
-  bool Interactive = false;
+  CalcStreams Streams;
+  CalcPrinter Printer;
   std::string Titles[13];
   bool MenuRead = false;
 
   Request Work;  // the calculation under way
-  std::vector<Step> Steps;
+  std::vector<CalcStep> Steps;
   size_t NextStep = 0;
   std::vector<uint16_t> Keys;  // the keys of the setting being typed
   size_t NextKey = 0;
@@ -520,17 +217,13 @@ class CalcHost : public Host {
   std::string Copied;
 
   bool Started = false, Ended = false, Failed = false;
-  long Printed = 0;
-  char* Line = nullptr;
-  size_t LineCapacity = 0;
   long LineNumber = 0;
   uint32_t TickCount = 12 * 3600 * 18;
 };
 
 }  // namespace
 
-int RunCalculations(const Options& Settings, const CalcProgram& ProgramAccess) {
-  Program = &ProgramAccess;
+int RunCalculations(const Options& Settings, const CalcProgram& Program) {
   const std::string& Calculator = Settings.Calculator;
   bool FromInput = Calculator == "-", ListOnly = Calculator == "list";
   Request OneShot;
@@ -543,15 +236,15 @@ int RunCalculations(const Options& Settings, const CalcProgram& ProgramAccess) {
     std::vector<std::string> Words{Calculator};
     Words.insert(Words.end(), Settings.Positional.begin(), Settings.Positional.end());
     std::string Error;
-    if (!ParseRequest(Words, &OneShot, &Error)) {
+    if (!ParseRequest(Words, Program.LastEditableRow, &OneShot, &Error)) {
       std::fprintf(stderr, "meridox: %s\n", Error.c_str());
       return 2;
     }
   }
   Machine.Arguments.clear();           // the settings are no colour numbers
   static CalcHost* Running = nullptr;  // lives until the process ends from Finish
-  Running = new CalcHost(Settings, FromInput, ListOnly, std::move(OneShot));
+  Running = new CalcHost(Settings, Program, FromInput, ListOnly, std::move(OneShot));
   ActiveHost = Running;
   PlatformReset();
-  return ProgramAccess.Run();
+  return Program.Run();
 }

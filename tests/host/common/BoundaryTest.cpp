@@ -1,15 +1,18 @@
-// The hosts' side of the boundary: a host source includes its own folder's
-// headers, the shared ones in host/common, and of the platform only
-// platform/Host.h; nothing of the program. (The build enforces the program
-// part too: the hosts' include root has no program folders.) What --calc and
-// --dump-fields need of the program, main hands to the script host's two
-// sources from outside.
+// The boundaries between the layers, read from the sources: a host source
+// includes its own folder's headers, the shared ones in host/common, and of
+// the platform only platform/Host.h, nothing of the program; the program and
+// the platform include nothing of a host, and the platform nothing of the
+// program. (The build's include roots refuse the same, which
+// tests/boundary/check-boundaries proves.) What --calc and --dump-fields need
+// of the program, main hands to the script host's sources from outside.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,42 @@ bool IsSource(const std::string& Path) {
   return EndsWith(".h") || EndsWith(".cpp");
 }
 
+// The headers that Path includes with quotes, and with angle brackets (Angled).
+std::vector<std::pair<std::string, bool>> Includes(const std::string& Path) {
+  std::vector<std::pair<std::string, bool>> Found;
+  std::ifstream Source(Path);
+  std::string Line;
+  while (std::getline(Source, Line)) {
+    if (Line.rfind("#include", 0) != 0) continue;
+    size_t Open = Line.find_first_of("\"<");
+    size_t Close = Open == std::string::npos ? Open : Line.find_first_of("\">", Open + 1);
+    EXPECT_NE(Close, std::string::npos) << Path << ": " << Line;
+    if (Close == std::string::npos) continue;
+    Found.emplace_back(Line.substr(Open + 1, Close - Open - 1), Line[Open] == '<');
+  }
+  return Found;
+}
+
+TEST(BoundaryTest, TheProgramAndThePlatformIncludeNothingOfAHost) {
+  int Checked = 0;
+  for (const char* Folder : {"app", "console", "engine", "window", "platform"}) {
+    bool Platform = std::string(Folder) == "platform";
+    for (const auto& Entry :
+         std::filesystem::recursive_directory_iterator(MERIDOX_SOURCE_DIR "/src/" + std::string(Folder))) {
+      std::string Path = Entry.path().string();
+      if (!IsSource(Path)) continue;
+      ++Checked;
+      for (const auto& [Header, Angled] : Includes(Path)) {
+        EXPECT_NE(Header.rfind("host/", 0), 0u) << Path << " includes " << Header;
+        if (!Platform) continue;
+        for (const char* Program : {"app/", "console/", "engine/", "window/"})
+          EXPECT_NE(Header.rfind(Program, 0), 0u) << Path << " includes " << Header;
+      }
+    }
+  }
+  EXPECT_GT(Checked, 40);
+}
+
 TEST(BoundaryTest, HostSourcesIncludeOnlyHostHeadersAndTheHostInterface) {
   const std::string Root = MERIDOX_SOURCE_DIR "/src/host/";
   std::set<std::string> Sources;
@@ -27,23 +66,16 @@ TEST(BoundaryTest, HostSourcesIncludeOnlyHostHeadersAndTheHostInterface) {
     std::string Path = Entry.path().string();
     if (!IsSource(Path)) continue;
     Sources.insert(Path.substr(Root.size()));
-    std::ifstream Source(Path);
-    std::string Line;
-    while (std::getline(Source, Line)) {
-      if (Line.rfind("#include", 0) != 0) continue;
-      size_t Open = Line.find_first_of("\"<");
-      size_t Close = Open == std::string::npos ? Open : Line.find_first_of("\">", Open + 1);
-      ASSERT_NE(Close, std::string::npos) << Path << ": " << Line;
-      std::string Header = Line.substr(Open + 1, Close - Open - 1);
+    for (const auto& [Header, Angled] : Includes(Path)) {
       bool Allowed;
-      if (Line[Open] == '"') {
+      if (!Angled) {
         Allowed = Header.rfind("host/", 0) == 0 || Header == "platform/Host.h";
       } else {
         Allowed = true;  // a system header, unless it names a folder of ours
         for (const char* Ours : {"app/", "console/", "engine/", "window/", "platform/", "host/"})
           Allowed = Allowed && Header.rfind(Ours, 0) != 0;
       }
-      EXPECT_TRUE(Allowed) << Path << ": " << Line;
+      EXPECT_TRUE(Allowed) << Path << ": " << Header;
     }
   }
   EXPECT_GT(Sources.size(), 10u);

@@ -1,0 +1,47 @@
+// What a calculation of --calc asks for: a calculator, named by its menu key
+// or its short name, and the settings to type into its fields, read from the
+// words of the command line or of a batch line.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct CalculatorName {
+  char Key;          // the menu key
+  const char* Name;  // the short name, one word
+};
+
+// The calculators by CalculatorId (1-12; 0 is none). Read by the request
+// parser, the key sequence (the menu key) and the output (key and name).
+extern const CalculatorName CalculatorNames[13];
+
+struct Setting {
+  int Field;         // 1-3
+  std::string Text;  // UTF-8, as given
+};
+
+struct Request {
+  int Calculator = 0;  // CalculatorId, 0 for none
+  std::vector<Setting> Settings;
+};
+
+// Reads "CALC [SETTING]..." into Out; false with Error set for a word that
+// names no calculator or field, or a field the cursor never reaches (past
+// LastEditableRow of the calculator). Called by RunCalculations for the
+// command line and by the batch for each line.
+bool ParseRequest(const std::vector<std::string>& Words, const std::function<int(int Calculator)>& LastEditableRow,
+                  Request* Out, std::string* Error);
+
+// The words of a batch line, parted by blanks, tabs and line ends. Called by
+// the batch for each line it reads.
+std::vector<std::string> SplitWords(const char* Line);
+
+// The Unicode characters of a setting's UTF-8 text; a malformed byte stands
+// for itself (as in ISO 8859-1, where B5h is µ). Called by the key sequence
+// to type them and by the check of what the field took.
+std::vector<char32_t> SettingCharacters(const std::string& Text);
+
+// How many characters of Text are not blanks: what the field shows of it
+// when it took every character. Called by the check of what the field took.
+int NonBlankCharacters(const std::string& Text);

@@ -1,0 +1,114 @@
+#include "host/script/CalcScreen.h"
+
+#include "host/common/ClipboardText.h"
+#include "host/common/ScreenCells.h"
+#include "platform/Host.h"
+
+namespace {
+
+// Where the window shows its texts: on a field's row the limits, the label
+// (with calculator 10's joining "a") and the value; on row 24 the result
+// line's label and value, and the hint "Esc for menu".
+constexpr int LimitsFrom = 12, LimitsTo = 24, LabelFrom = 25, LabelTo = 41;
+constexpr int ResultRow = 24, ResultLabelFrom = 24, ResultValueTo = 54, HintColumn = 55;
+
+// The main menu's items: item n at column 7 (items 1-6) or 41 (7-12) of row
+// 9 + (n - 1) mod 6, "(K) " and the title in 32 cells.
+constexpr int MenuTop = 9, MenuLeftColumn = 7, MenuRightColumn = 41, MenuItemCells = 32;
+
+// The character of a cell drawn on colour 0, as the program reads it back;
+// a blank cell reads as a blank.
+uint8_t CellCode(int Column, int Row) {
+  uint8_t Code = DisplayGlyphCode(Display, Column, Row);
+  return Code == 0 ? ' ' : Code;
+}
+
+std::string Trimmed(const std::string& Text, bool Dots = false) {
+  size_t From = 0, To = Text.size();
+  while (From < To && (Text[From] == ' ' || (Dots && Text[From] == '.'))) ++From;
+  while (To > From && Text[To - 1] == ' ') --To;
+  return Text.substr(From, To - From);
+}
+
+// What cells From..To of Row show, as UTF-8 with the blanks at both ends
+// (and, for a label, its padding dots) taken off. The highlight bar of the
+// current field's label is read in its two colours, the rest as the program
+// reads cells drawn on colour 0.
+std::string ScreenString(int Row, int From, int To, bool Label = false, bool Highlighted = false) {
+  std::string Text;
+  for (int Column = From; Column <= To; ++Column) {
+    if (Highlighted) {
+      Text += CellUtf8(ReadScreenCell(Display, Column, Row));
+    } else {
+      uint8_t Code = CellCode(Column, Row);
+      Text += ClipboardUtf8(&Code, 1);
+    }
+  }
+  return Trimmed(Text, Label);
+}
+
+// A shown value cut into its number and its unit text: "100.0 W" gives
+// "100.0" and "W", "1.620°" gives "1.620" and "°".
+void SplitShown(const std::string& Shown, ShownLine* Line) {
+  size_t End = Shown.find_first_not_of("0123456789.,-");
+  if (End == std::string::npos) End = Shown.size();
+  Line->Number = Shown.substr(0, End);
+  Line->Unit = Trimmed(Shown.substr(End));
+}
+
+}  // namespace
+
+CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator, int Field)>& FieldValue) {
+  CalcRecord Record;
+  Record.Calculator = Calculator;
+  for (int Field = 1; Field <= 3; ++Field) {
+    int Row = FieldRow(Field);
+    ShownLine& Line = Record.Fields[Field - 1];
+    Line.Label = ShownLabel(Row, Row == FieldRow(1));
+    Line.Limits = ShownLimits(Row);
+    SplitShown(ScreenString(Row, ValueFrom, ValueTo), &Line);
+    Record.Values[Field - 1] = FieldValue(Calculator, Field);
+  }
+  Record.Result.Label = ScreenString(ResultRow, ResultLabelFrom, LabelTo, true);
+  Record.HasResult = !Record.Result.Label.empty();
+  if (Record.HasResult) SplitShown(ScreenString(ResultRow, ValueFrom, ResultValueTo), &Record.Result);
+  return Record;
+}
+
+std::string ShownLabel(int Row, bool Highlighted) { return ScreenString(Row, LabelFrom, LabelTo, true, Highlighted); }
+
+std::string ShownLimits(int Row) { return ScreenString(Row, LimitsFrom, LimitsTo); }
+
+int NonBlankValueCells(int Row) {
+  int Count = 0;
+  for (int Column = ValueFrom; Column <= ValueTo; ++Column) Count += CellCode(Column, Row) != ' ';
+  return Count;
+}
+
+int ShownValueCells(int Row) {
+  for (int Column = ValueTo; Column >= ValueFrom; --Column)
+    if (CellCode(Column, Row) != ' ') return Column - ValueFrom + 1;
+  return 0;
+}
+
+bool ErrorShown(int Row) {
+  static const char Mark[] = "Error!";
+  for (int i = 0; i < 6; ++i)
+    if (CellCode(ValueFrom + 1 + i, Row) != static_cast<uint8_t>(Mark[i])) return false;
+  return true;
+}
+
+bool WindowShown() {
+  static const char Hint[] = "Esc for menu";
+  for (int i = 0; i < 12; ++i)
+    if (CellCode(HintColumn + i, ResultRow) != static_cast<uint8_t>(Hint[i])) return false;
+  return true;
+}
+
+void ReadMenuTitles(std::string Titles[13]) {
+  for (int Id = 1; Id <= 12; ++Id) {
+    int Column = Id < 7 ? MenuLeftColumn : MenuRightColumn;
+    std::string Item = ScreenString(MenuTop + (Id - 1) % 6, Column, Column + MenuItemCells - 1, false, true);
+    Titles[Id] = Item.size() > 4 ? Item.substr(4) : Item;  // after "(K) "
+  }
+}

@@ -1,0 +1,64 @@
+// What the calculator window and the main menu show, read back from the
+// display as the program itself reads cells, for --calc: the fields' texts,
+// the result line, whether an entry was refused, the menu's titles.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The window's value area: columns ValueFrom..ValueTo of a field's row.
+constexpr int ValueFrom = 43, ValueTo = 66;
+
+// The row of Field (1-3) in the calculator window.
+constexpr int FieldRow(int Field) { return 20 + Field; }
+
+// A field or the result line as the window shows it.
+struct ShownLine {
+  std::string Label;   // without its padding dots (calculator 10's joining "a" kept)
+  std::string Limits;  // the limits text; empty for the result line
+  std::string Number;  // the value's digits, "100.0" of "100.0 W"
+  std::string Unit;    // the unit text after them, "W"; may be empty
+};
+
+// What an open calculator window shows: its three fields, each with the
+// exact value the program stores for it, and the result line (HasResult
+// false for calculators without one).
+struct CalcRecord {
+  int Calculator = 0;  // CalculatorId
+  ShownLine Fields[3];
+  double Values[3] = {};
+  bool HasResult = false;
+  ShownLine Result;
+};
+
+// The window of Calculator as it shows now, with the values that
+// FieldValue(Calculator, Field) gives. Called by the calculation's Read step
+// after the window was opened afresh (the cursor on field 1).
+CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator, int Field)>& FieldValue);
+
+// The label of the field on Row, read in the highlight bar's two colours when
+// the cursor stands on it. Called for a rejected setting's message.
+std::string ShownLabel(int Row, bool Highlighted);
+
+// The limits text on Row. Called for a rejected setting's message.
+std::string ShownLimits(int Row);
+
+// Cells of Row's value area that are not blank. Called to check that the
+// field took every character typed.
+int NonBlankValueCells(int Row);
+
+// The cells of Row's value area up to its last character that is not blank:
+// what must be blanked before a setting is typed. Called by the key sequence.
+int ShownValueCells(int Row);
+
+// Whether the row shows the window's " Error! " after an entry was
+// confirmed. Called at every look at the clock while the entry is judged.
+bool ErrorShown(int Row);
+
+// Whether a calculator window is open: its hint "Esc for menu" stands on the
+// result row. Called before its results are read.
+bool WindowShown();
+
+// The main menu's item titles (after "(K) "), Titles[1..12]. Called once, on
+// the main screen.
+void ReadMenuTitles(std::string Titles[13]);

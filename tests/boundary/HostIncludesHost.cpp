@@ -1,0 +1,3 @@
+// Builds: a host sees host/ and the platform's interface for hosts.
+#include "host/common/KeyTable.h"
+#include "platform/Host.h"

@@ -1,0 +1,2 @@
+// Must not build: a host reaches nothing of the program.
+#include "engine/Catalogue.h"

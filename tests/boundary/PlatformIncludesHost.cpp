@@ -1,0 +1,2 @@
+// Must not build: the platform reaches no host.
+#include "host/common/KeyTable.h"

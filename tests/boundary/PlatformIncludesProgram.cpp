@@ -1,0 +1,2 @@
+// Must not build: the platform reaches nothing of the program.
+#include "engine/Catalogue.h"

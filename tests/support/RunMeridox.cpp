@@ -75,7 +75,6 @@ RunResult RunMeridoxWithOutput(const std::vector<std::string>& Arguments, const 
   Result.Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
   Result.CpuSeconds = static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
                       static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
-  Result.MaxResidentKiB = Usage.ru_maxrss;
   int Out = OutputPath.empty() ? open(OutPath.c_str(), O_RDONLY) : -1, Err = open(ErrPath.c_str(), O_RDONLY);
   if (Out >= 0) Result.Output = ReadAll(Out);
   Result.Errors = ReadAll(Err);

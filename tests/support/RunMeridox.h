@@ -5,11 +5,10 @@
 #include <vector>
 
 struct RunResult {
-  int Status = -1;          // exit status, or -1 when it did not exit normally
-  std::string Output;       // standard output
-  std::string Errors;       // standard error
-  double CpuSeconds = 0;    // user and system time it took
-  long MaxResidentKiB = 0;  // the most memory it held at once
+  int Status = -1;        // exit status, or -1 when it did not exit normally
+  std::string Output;     // standard output
+  std::string Errors;     // standard error
+  double CpuSeconds = 0;  // user and system time it took
 };
 
 // Whether the program runs under an emulator: a cross build's tests, which

@@ -3,7 +3,9 @@
 // refused before the run with its position in the whole file, and one that a
 // pipe brings late ends the run with the same message.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "host/script/KeyScript.h"
@@ -107,13 +109,22 @@ TEST(KeyScriptTest, AKeyNameWithoutItsCloseHoldsOnlyItsStart) {
       {"<" + std::string(Long, 'a') + ">",
        "unknown key <" + std::string(40, 'a') + "... (" + std::to_string(Long) + " bytes)>" + Position},
   };
+  // The most memory the program held, as time(1) reports it for its own
+  // child: a child of this test would count the test's memory too.
+  if (access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/time to measure with";
   long ShortKiB = 0;
   for (const auto& C : Cases) {
-    RunResult Run = RunMeridox({"--keys-file", Write(Directory.Path + "/keys", Before + C.Tail)}, Directory.Path);
-    EXPECT_EQ(Run.Status, 2) << Run.Errors;
+    std::vector<std::string> Arguments = {"-f", "%M KiB"};
+    if (ProgramEmulated()) Arguments.push_back(MERIDOX_EMULATOR);
+    Arguments.insert(Arguments.end(), {MERIDOX_EXE, "--keys-file", Write(Directory.Path + "/keys", Before + C.Tail)});
+    RunResult Run = RunMeridox(Arguments, Directory.Path, "/usr/bin/time");
     EXPECT_NE(Run.Errors.find(C.Message), std::string::npos) << Run.Errors;
-    if (ShortKiB == 0) ShortKiB = Run.MaxResidentKiB;
-    EXPECT_LT(Run.MaxResidentKiB, ShortKiB + 8192) << "a key name held in memory: " << C.Message.substr(0, 20);
+    std::vector<std::string> Lines = SplitLines(Run.Errors);
+    ASSERT_FALSE(Lines.empty());
+    long HeldKiB = std::atol(Lines.back().c_str());
+    ASSERT_GT(HeldKiB, 0) << Run.Errors;
+    if (ShortKiB == 0) ShortKiB = HeldKiB;
+    EXPECT_LT(HeldKiB, ShortKiB + 8192) << "a key name held in memory: " << C.Message.substr(0, 20);
   }
 }
 

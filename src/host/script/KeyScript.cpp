@@ -243,13 +243,9 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
         At += 2;
         return Got;
       }
-      // The '>' within the longest key name the reader holds, or none yet.
-      size_t Limit = std::min(Pending.size(), At + 2 + KeyNameHeldBytes);
-      size_t Close = std::find(Pending.begin() + static_cast<std::ptrdiff_t>(At),
-                               Pending.begin() + static_cast<std::ptrdiff_t>(Limit), '>') -
-                     Pending.begin();
-      if (Close == Limit) Close = std::string::npos;
-      if (Close == std::string::npos && Limit == At + 2 + KeyNameHeldBytes) return LongKeyName(Where, Error);
+      bool Long = false;
+      size_t Close = KeyNameClose(&Long);
+      if (Long) return LongKeyName(Where, Error);
       if (!Whole(Close != std::string::npos)) continue;
       std::string Token = Pending.substr(At + 1, Close == std::string::npos ? std::string::npos : Close - At - 1);
       std::string Problem;
@@ -285,6 +281,15 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
   if (ReadError.empty()) return End;
   *Error = ReadError;
   return Malformed;
+}
+
+size_t KeyScriptReader::KeyNameClose(bool* Long) const {
+  size_t Limit = std::min(Pending.size(), At + 2 + KeyNameHeldBytes);  // '<', the longest name held, '>'
+  auto Found = std::find(Pending.begin() + static_cast<std::ptrdiff_t>(At),
+                         Pending.begin() + static_cast<std::ptrdiff_t>(Limit), '>');
+  size_t Close = static_cast<size_t>(Found - Pending.begin());
+  *Long = Close == Limit && Limit == At + 2 + KeyNameHeldBytes;
+  return Close == Limit ? std::string::npos : Close;
 }
 
 KeyScriptReader::Result KeyScriptReader::LongKeyName(const std::string& Where, std::string* Error) {

@@ -59,6 +59,10 @@ class KeyScriptReader {
   // past what a message shows of one. A longer one is only counted to its '>'.
   static constexpr size_t KeyNameHeldBytes = 256;
 
+  // The '>' that closes the key name whose '<' is at At, within the longest
+  // name held: its place, or npos when it is not read yet or there is none
+  // (Long set: the name runs on past what the reader holds).
+  size_t KeyNameClose(bool* Long) const;
   // The rest of a key name that is longer than any the reader holds, from
   // the '<' at At: the message for it, unknown or unclosed, with Where its place.
   Result LongKeyName(const std::string& Where, std::string* Error);

@@ -11,7 +11,8 @@ constexpr size_t ExcerptCharacters = 40;
 // printable UTF-8 shown escaped (\n, \t, \e, \0, \xHH; a backslash as \\),
 // cut after MaxCharacters characters with "..." and the full length in bytes:
 // WholeBytes where Text is only the start of a longer text, else its own.
-// Used by the messages about key scripts and options.
+// Used by the messages that repeat a key script, an option, a file's name or
+// a --calc setting.
 std::string Excerpt(const std::string& Text, size_t MaxCharacters = ExcerptCharacters, size_t WholeBytes = 0);
 
 // The one character at Text[At], shown as Excerpt shows it. Used by the key

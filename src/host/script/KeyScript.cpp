@@ -249,7 +249,7 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
       }
       bool Long = false;
       size_t Close = KeyNameClose(&Long);
-      if (Long) return LongKeyName(Where, Error);
+      if (Long) return LongKeyName(Where(), Error);
       if (!Whole(Close != std::string::npos)) continue;
       std::string Token = Pending.substr(At + 1, Close == std::string::npos ? std::string::npos : Close - At - 1);
       std::string Problem;

@@ -10,12 +10,15 @@
 
 #include "app/ExitHandler.h"
 #include "engine/Catalogue.h"
+#include "engine/Formulas.h"
+#include "engine/NumberDisplay.h"
 #include "host/common/HostModule.h"
 #include "host/common/Options.h"
 #include "host/script/CalcHost.h"
 #include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
+#include "window/CalculatorWindow.h"
 
 namespace {
 
@@ -37,13 +40,21 @@ std::string FieldsText() {
 }
 
 // The program's side of --calc: its values kept at start and restored for
-// each calculation, and its run.
+// each calculation, the result line's value, what the editor takes, and its
+// run.
 CalcProgram CalculatorAccess() {
   static double StartValues[13][4];
   static ShortString<13> StartLimits[13][4];
   CalcProgram Access;
   Access.LastEditableRow = LastEditableRow;
   Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
+  Access.ResultValue = [] { return ResultValue; };
+  Access.FieldText = [](int Calculator, int Field) {
+    ShortString<40> Text = ValueText(FieldValues[Calculator][Field], FieldKind[Calculator][Field]);
+    return std::string(reinterpret_cast<const char*>(Text.Chars), Text.Length);
+  };
+  Access.FieldTakes = FieldTakes;
+  Access.EntryCharacters = LastTypingColumn - FirstValueColumn + 1;
   Access.KeepStart = [] {
     std::memcpy(StartValues, FieldValues, sizeof StartValues);
     std::memcpy(StartLimits, LimitsText, sizeof StartLimits);

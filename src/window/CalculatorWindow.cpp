@@ -9,16 +9,11 @@
 #include "engine/EntryReader.h"
 #include "engine/Formulas.h"
 #include "engine/NumberDisplay.h"
+#include "platform/BiosKeys.h"
 #include "window/CopyKeys.h"
 #include "window/HelpDocument.h"
-#include "platform/BiosKeys.h"
 
 namespace {
-
-// Columns of the value area: the editor types in 43..66 and the cursor never
-// goes further right than 66; only 43..65 take a shifted character.
-constexpr int16_t FirstValueColumn = 43, LastTypingColumn = 65;
-
 
 constexpr uint8_t Micro = 0xE6;  // µ
 
@@ -46,25 +41,7 @@ const AcceptedRows ExtraCharacters[13] = {
 int16_t CursorColumn = 44;
 int16_t PreviousRow = 0;
 
-bool Accepts(uint8_t Character) {
-  if ((Character >= '0' && Character <= '9') || Character == ',' || Character == '-' || Character == '.' ||
-      Character == ' ')
-    return true;
-  const AcceptedRows& Extra = ExtraCharacters[CalculatorId];
-  uint8_t RowBit = static_cast<uint8_t>(1 << (CurrentRow - 20));
-  switch (Character) {
-    case 'E':
-      return Extra.Exponent & RowBit;
-    case 'k': case 'm': case 'n': case 'p': case Micro: case 'M':
-      return Extra.Prefix & RowBit;
-    case 'V':
-      return Extra.Volts & RowBit;
-    case 'W':
-      return Extra.Watts & RowBit;
-    default:
-      return false;
-  }
-}
+bool Accepts(uint8_t Character) { return FieldTakes(CalculatorId, CurrentRow - 20, Character); }
 
 void DrawWindow() {
   DrawBox(10, 20, 68, 25);
@@ -130,6 +107,31 @@ void ChangeField(int Step) {
 const ShortString<1> LabelJoin = MakeText<1>("a");
 
 bool LabelJoined(int Field) { return CalculatorId == 10 && Field == 3; }
+
+bool FieldTakes(int Calculator, int Field, uint8_t Character) {
+  if ((Character >= '0' && Character <= '9') || Character == ',' || Character == '-' || Character == '.' ||
+      Character == ' ')
+    return true;
+  const AcceptedRows& Extra = ExtraCharacters[Calculator];
+  uint8_t RowBit = static_cast<uint8_t>(1 << Field);
+  switch (Character) {
+    case 'E':
+      return Extra.Exponent & RowBit;
+    case 'k':
+    case 'm':
+    case 'n':
+    case 'p':
+    case Micro:
+    case 'M':
+      return Extra.Prefix & RowBit;
+    case 'V':
+      return Extra.Volts & RowBit;
+    case 'W':
+      return Extra.Watts & RowBit;
+    default:
+      return false;
+  }
+}
 
 void ShiftField(int16_t Direction) {
   ReadCells(static_cast<uint8_t>(CursorColumn - Direction), static_cast<uint8_t>(67 - Direction - CursorColumn));

@@ -14,7 +14,7 @@ namespace {
 constexpr uint8_t CtrlC = 0x03;  // Ctrl-C: character 03h, scan code 2Eh
 
 constexpr int LabelWidth = 18;  // the longest label, a result line's; the values line up after it
-constexpr uint8_t ResultRow = 24, FirstValueColumn = 43;
+constexpr uint8_t ResultRow = 24;
 constexpr uint8_t LineFeed = 0x0A;
 
 // The notice and where it goes: in the window row 24 between the beep mark

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/common/ClipboardText.h"
+#include "host/common/Excerpt.h"
+#include "host/script/CalcHints.h"
 #include "host/script/CalcKeys.h"
 #include "host/script/CalcOutput.h"
 #include "host/script/CalcRequest.h"
@@ -90,16 +92,15 @@ class CalcHost : public Host {
       case CalcStepKind::Key:
         KeyboardPush(Current.Key);
         return true;
-      case CalcStepKind::Type:
-        Keys = SettingKeys(Work.Settings[Current.Setting], ShownValueCells(Row(Current.Setting)));
-        NextKey = 0;
-        return false;
-      case CalcStepKind::CheckTyped:
-        // A character the field does not take is dropped by the editor
-        // (as are those beyond the field's end): fewer characters stand
-        // on the row than were given.
-        if (NonBlankValueCells(Row(Current.Setting)) != NonBlankCharacters(Work.Settings[Current.Setting].Text))
-          Reject(Current.Setting);
+      case CalcStepKind::Blank:
+        return Blank(Current.Setting);
+      case CalcStepKind::TypeCharacter:
+        return TypeCharacter(Current.Setting, Current.Character);
+      case CalcStepKind::CheckCharacter:
+        // A character the field does not take is dropped by the editor:
+        // nothing more stands on the row than before it.
+        if (Typing[Current.Character] != ' ' && NonBlankValueCells(Row(Current.Setting)) == CellsBefore)
+          Refuse(Current.Setting, Refusal::Character, Current.Character);
         return false;
       case CalcStepKind::Enter:
         WatchRow = Row(Current.Setting);
@@ -108,15 +109,45 @@ class CalcHost : public Host {
         return true;
       case CalcStepKind::CheckAccepted:
         WatchRow = 0;
-        if (ErrorSeen) Reject(Current.Setting);
+        if (ErrorSeen)
+          Refuse(Current.Setting, Refusal::Invalid);
+        else if (!CommasGroupThousands(Work.Settings[Current.Setting].Text))
+          WarnOfCommas(Current.Setting);
         return false;
       case CalcStepKind::Read:
         return Read();
       case CalcStepKind::PrintCopy:
-        Printer.PrintCopy(Copied);
+        Printer.PrintCopy(Copied, InputLine());
         return false;
     }
     return false;
+  }
+
+  // The Blank step: the setting's characters taken apart, and the keys that
+  // blank the field typed; a setting longer than an entry holds is refused
+  // before anything is typed, as the window would replace its last character.
+  bool Blank(int SettingIndex) {
+    int FieldRow = Row(SettingIndex);
+    Typing = SettingCharacters(Work.Settings[SettingIndex].Text, &TypingStarts);
+    if (static_cast<int>(Typing.size()) > Program.EntryCharacters) {
+      Refuse(SettingIndex, Refusal::Length);
+      return false;
+    }
+    Keys = BlankingKeys(ShownValueCells(FieldRow));
+    NextKey = 0;
+    return false;
+  }
+
+  // Types character Index of the setting; one that no key types is refused.
+  bool TypeCharacter(int SettingIndex, int Index) {
+    uint16_t Key = CharacterKey(Typing[Index]);
+    if (Key == 0) {
+      Refuse(SettingIndex, Refusal::Character, Index);
+      return false;
+    }
+    CellsBefore = NonBlankValueCells(Row(SettingIndex));
+    KeyboardPush(Key);
+    return true;
   }
 
   // The Read step: the results printed from the window, or in text copied
@@ -130,7 +161,7 @@ class CalcHost : public Host {
       KeyboardPush(CalcCopyKey);
       return true;
     } else {
-      Printer.PrintRecord(ReadRecord(Work.Calculator, Program.FieldValue), Titles, InputLine());
+      Printer.PrintRecord(ReadRecord(Work.Calculator, Program.FieldValue, Program.ResultValue()), Titles, InputLine());
     }
     return false;
   }
@@ -160,7 +191,7 @@ class CalcHost : public Host {
       return false;
     }
     Program.RestoreStart(Work.Calculator);
-    Steps = CalculationSteps(Work, Printer.Format == CalcFormat::Text);
+    Steps = CalculationSteps(Work, Printer.Format == CalcFormat::Text, Program.EntryCharacters);
     return true;
   }
 
@@ -179,11 +210,37 @@ class CalcHost : public Host {
     return false;
   }
 
-  void Reject(int SettingIndex) {
-    const Setting& Given = Work.Settings[SettingIndex];
-    int Row = FieldRow(Given.Field);
-    Report(RejectionMessage(Work.Calculator, Given, ShownLabel(Row, true), ShownLimits(Row)));
+  // Refuses the setting for Reason (Index: the character dropped), with what
+  // its field takes, and drops the calculation.
+  void Refuse(int SettingIndex, Refusal Reason, int Index = 0) {
+    RefusedSetting Refused;
+    Refused.Calculator = Work.Calculator;
+    Refused.Given = Work.Settings[SettingIndex];
+    int FieldRow = Row(SettingIndex);
+    Refused.Label = ShownLabel(FieldRow, true);
+    Refused.Limits = ShownLimits(FieldRow);
+    Refused.Reason = Reason;
+    if (Reason == Refusal::Character) Refused.Character = ShownCharacter(Refused.Given.Text, TypingStarts[Index]);
+    Refused.Holds = Program.EntryCharacters;
+    std::string Unit = ValueUnit(Program.FieldText(Work.Calculator, Refused.Given.Field));
+    Refused.Takes =
+        FieldTakesText(FieldTakes(Refused.Given.Field), Refused.Limits, Unit, Refused.Label, Refused.Given.Text);
+    Failed = true;
+    Printer.Refuse(InputLine(), Refused, Titles);
     Abandon();
+  }
+
+  // The warning for an accepted setting whose comma groups no thousands:
+  // the value as the window shows it again, in its own grouping.
+  void WarnOfCommas(int SettingIndex) {
+    const Setting& Given = Work.Settings[SettingIndex];
+    int FieldRow = Row(SettingIndex);
+    Printer.Warn(InputLine(), CommaWarning(Work.Calculator, Given, ShownLabel(FieldRow, true), ShownValue(FieldRow)));
+  }
+
+  // What the editor of Field of the calculator under way takes.
+  std::function<bool(uint8_t)> FieldTakes(int Field) const {
+    return [this, Field](uint8_t Character) { return Program.FieldTakes(Work.Calculator, Field, Character); };
   }
 
   // Back to the menu: what is left of the calculation is dropped.
@@ -210,9 +267,12 @@ class CalcHost : public Host {
   Request Work;  // the calculation under way
   std::vector<CalcStep> Steps;
   size_t NextStep = 0;
-  std::vector<uint16_t> Keys;  // the keys of the setting being typed
+  std::vector<uint16_t> Keys;  // the keys that blank the field
   size_t NextKey = 0;
-  int WatchRow = 0;  // the row whose entry was just confirmed
+  std::vector<char32_t> Typing;  // the characters of the setting being typed
+  std::vector<size_t> TypingStarts;
+  int CellsBefore = 0;  // what stood on the row before the character just typed
+  int WatchRow = 0;     // the row whose entry was just confirmed
   bool ErrorSeen = false;
   std::string Copied;
 

@@ -3,18 +3,28 @@
 // read back from what the window shows.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "host/common/Options.h"
 
 // What the calculations need of the program, handed in by main (no host
 // touches the program's state itself): where a calculator's editable rows
-// end, a field's exact value for the JSON, keeping and restoring the values
+// end, a field's exact value and the result line's for the JSON and TSV,
+// which characters a field's editor takes, how many an entry holds and the
+// unit its value is written with (for the messages about a refused setting), keeping and restoring the values
 // and limits the program starts with (each calculation starts from them),
 // and running the program to its end.
 struct CalcProgram {
   std::function<int(int Calculator)> LastEditableRow;
   std::function<double(int Calculator, int Field)> FieldValue;
+  std::function<double()> ResultValue;  // the value the result line last drawn shows
+  // A field's value as the window writes it, with its unit, in code page 437.
+  std::function<std::string(int Calculator, int Field)> FieldText;
+  // Character in code page 437, as the keyboard gives it to the editor.
+  std::function<bool(int Calculator, int Field, uint8_t Character)> FieldTakes;
+  int EntryCharacters = 0;  // a further character replaces the last
   std::function<void()> KeepStart;
   std::function<void(int Calculator)> RestoreStart;
   std::function<int()> Run;  // does not return: the program's end ends the process

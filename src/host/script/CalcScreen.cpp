@@ -58,7 +58,8 @@ void SplitShown(const std::string& Shown, ShownLine* Line) {
 
 }  // namespace
 
-CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator, int Field)>& FieldValue) {
+CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator, int Field)>& FieldValue,
+                      double ResultValue) {
   CalcRecord Record;
   Record.Calculator = Calculator;
   for (int Field = 1; Field <= 3; ++Field) {
@@ -72,12 +73,23 @@ CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator,
   Record.Result.Label = ScreenString(ResultRow, ResultLabelFrom, LabelTo, true);
   Record.HasResult = !Record.Result.Label.empty();
   if (Record.HasResult) SplitShown(ScreenString(ResultRow, ValueFrom, ResultValueTo), &Record.Result);
+  Record.ResultValue = ResultValue;
   return Record;
 }
 
 std::string ShownLabel(int Row, bool Highlighted) { return ScreenString(Row, LabelFrom, LabelTo, true, Highlighted); }
 
 std::string ShownLimits(int Row) { return ScreenString(Row, LimitsFrom, LimitsTo); }
+
+std::string ShownValue(int Row) { return ScreenString(Row, ValueFrom, ValueTo); }
+
+std::string ValueUnit(const std::string& ValueText) {
+  ShownLine Line;
+  SplitShown(
+      Trimmed(ClipboardUtf8(reinterpret_cast<const uint8_t*>(ValueText.data()), static_cast<int>(ValueText.size()))),
+      &Line);
+  return Line.Unit;
+}
 
 int NonBlankValueCells(int Row) {
   int Count = 0;

@@ -82,7 +82,7 @@ TEST(BadInputTest, EachBadInputEndsWithAMessageAndAStatusOtherThan0) {
       {{"--calc", "3", "5"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
       // Calculations: the text given shown escaped.
       {{"--calc", "\x1b[31m"}, 2, "unknown calculator \"\\e[31m\"", nullptr, 0},
-      {{"--calc", "3", "\x1b[2J5"}, 1, "\"\\e[2J5\" is not a valid entry", nullptr, 0},
+      {{"--calc", "3", "\x1b[2J5"}, 1, "\"\\e[2J5\" is refused: the field does not take \"\\e\"", nullptr, 0},
       // Options unknown, without their value, or without the option they need.
       {{"--bogus=1"}, 2, "unknown option '--bogus'", nullptr, 0},
       {{"--keys"}, 2, "option '--keys' needs a value", nullptr, 0},

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,7 +28,7 @@ class CalcHost : public Host {
         FromInput(FromInput),
         ListOnly(ListOnly),
         Given(std::move(OneShot)),
-        Streams(FromInput && isatty(STDIN_FILENO)),
+        Streams(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO),
         Printer(CalcFormatNamed(Settings.Format), Streams) {
     Program.KeepStart();
   }
@@ -53,14 +54,12 @@ class CalcHost : public Host {
   void ClipboardText(const uint8_t* Text, int Length) override { Copied = ClipboardUtf8(Text, Length); }
 
   void Finish(int Status) override {
-    std::string Error;
-    if (!Streams.Close(&Error)) {
-      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-      std::exit(1);
-    }
-    if (!Ended) {
-      std::fprintf(stderr, "meridox: the program ended (exit code %d) before the calculations were done\n", Status);
-      std::exit(1);
+    if (!Streams.Flush()) {
+      ReportWriteError();
+    } else if (!Ended) {
+      Printer.Report(0,
+                     "the program ended (exit code " + std::to_string(Status) + ") before the calculations were done");
+      Failed = true;
     }
     std::exit(Failed ? 1 : 0);
   }
@@ -91,6 +90,10 @@ class CalcHost : public Host {
         KeyboardPush(Current.Key);
         return true;
       case CalcStepKind::Type:
+        if (!SettingFitsField(Work.Settings[Current.Setting])) {
+          Reject(Current.Setting);
+          return false;
+        }
         Keys = SettingKeys(Work.Settings[Current.Setting], ShownValueCells(Row(Current.Setting)));
         NextKey = 0;
         return false;
@@ -147,6 +150,10 @@ class CalcHost : public Host {
   bool StartNext() {
     Steps.clear();
     NextStep = 0;
+    if (Streams.WriteFailed()) {
+      ReportWriteError();  // the results would be lost: no more calculations
+      return false;
+    }
     if (ListOnly) {
       if (!Started) Printer.PrintList(Titles);
       Started = true;
@@ -167,16 +174,20 @@ class CalcHost : public Host {
   // The next line of standard input with a calculation on it; a line that
   // is not one is reported and skipped. False at the end of the input.
   bool ReadRequest() {
-    std::string Line;
-    while (Streams.ReadLine(&Line)) {
+    std::string Line, Error;
+    for (;;) {
+      CalcStreams::LineState State = Streams.ReadLine(MostLineBytes, &Line);
+      if (State == CalcStreams::InputEnded) return false;
+      if (State == CalcStreams::InputFailed) {
+        Failed = true;
+        Printer.Report(0, "cannot read standard input: " + Streams.ReadError());
+        return false;
+      }
       ++LineNumber;
-      std::vector<std::string> Words = SplitWords(Line.c_str());
-      if (Words.empty() || Words[0][0] == '#') continue;
-      std::string Error;
-      if (ParseRequest(Words, Program.LastEditableRow, &Work, &Error)) return true;
-      Report(Error);
+      LineKind Kind = ParseLine(Line, State == CalcStreams::LineTooLong, Program.LastEditableRow, &Work, &Error);
+      if (Kind == LineKind::Calculation) return true;
+      if (Kind == LineKind::Refused) Report(Error);
     }
-    return false;
   }
 
   void Reject(int SettingIndex) {
@@ -199,6 +210,12 @@ class CalcHost : public Host {
     Printer.Report(InputLine(), Message);
   }
 
+  // The output lost, told once.
+  void ReportWriteError() {
+    if (!WriteReported) Printer.Report(0, Streams.WriteError());
+    Failed = WriteReported = true;
+  }
+
   const CalcProgram& Program;
   const bool FromInput, ListOnly;
   const Request Given;
@@ -216,7 +233,7 @@ class CalcHost : public Host {
   bool ErrorSeen = false;
   std::string Copied;
 
-  bool Started = false, Ended = false, Failed = false;
+  bool Started = false, Ended = false, Failed = false, WriteReported = false;
   long LineNumber = 0;
   uint32_t TickCount = 12 * 3600 * 18;
 };
@@ -241,7 +258,10 @@ int RunCalculations(const Options& Settings, const CalcProgram& Program) {
       return 2;
     }
   }
-  Machine.Arguments.clear();           // the settings are no colour numbers
+  Machine.Arguments.clear();  // the settings are no colour numbers
+  // Output past the process's file-size limit fails with its message, as on
+  // a full disk, rather than the batch ending with SIGXFSZ half-way.
+  signal(SIGXFSZ, SIG_IGN);
   static CalcHost* Running = nullptr;  // lives until the process ends from Finish
   Running = new CalcHost(Settings, Program, FromInput, ListOnly, std::move(OneShot));
   ActiveHost = Running;

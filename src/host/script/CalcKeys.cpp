@@ -35,6 +35,10 @@ std::vector<CalcStep> CalculationSteps(const Request& Work, bool CopiesText) {
   return Steps;
 }
 
+bool SettingFitsField(const Setting& Given) {
+  return SettingCharacters(Given.Text).size() <= static_cast<size_t>(ValueTo - ValueFrom + 1);
+}
+
 std::vector<uint16_t> SettingKeys(const Setting& Given, int ShownCells) {
   std::vector<uint16_t> Keys;
   Keys.push_back(KeyHome);

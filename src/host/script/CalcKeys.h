@@ -37,6 +37,11 @@ struct CalcStep {
 // at the start of each calculation.
 std::vector<CalcStep> CalculationSteps(const Request& Work, bool CopiesText);
 
+// Whether Given has no more characters than the field has cells: a longer
+// setting cannot be what the field shows, and is refused before a key of it
+// is typed. Called by the Type step.
+bool SettingFitsField(const Setting& Given);
+
 // The keys that type Given over a value of ShownCells cells from the field's
 // first column: blanks over them, then the setting's characters from there.
 // Called by the Type step.

@@ -112,5 +112,4 @@ void CalcPrinter::Print(const std::string& Text) {
   if (Format == CalcFormat::Text && Printed > 0) Streams.Write("\n");
   Streams.Write(Text);
   ++Printed;
-  Streams.Delivered();
 }

@@ -1,10 +1,8 @@
 #include "host/script/CalcHost.h"
 
-#include <unistd.h>
-
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,12 +21,13 @@ namespace {
 // checks and readings that come before it.
 class CalcHost : public Host {
  public:
-  CalcHost(const Options& Settings, const CalcProgram& Program, bool FromInput, bool ListOnly, Request OneShot)
+  CalcHost(const Options& Settings, const CalcProgram& Program, const CalcDescriptors& Descriptors, bool FromInput,
+           bool ListOnly, Request OneShot)
       : Program(Program),
         FromInput(FromInput),
         ListOnly(ListOnly),
         Given(std::move(OneShot)),
-        Streams(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO),
+        Streams(Descriptors.Input, Descriptors.Output, Descriptors.Messages),
         Printer(CalcFormatNamed(Settings.Format), Streams) {
     Program.KeepStart();
   }
@@ -53,7 +52,13 @@ class CalcHost : public Host {
 
   void ClipboardText(const uint8_t* Text, int Length) override { Copied = ClipboardUtf8(Text, Length); }
 
-  void Finish(int Status) override {
+  void Finish(int Status) override { std::exit(Conclude(Status)); }
+
+  // The exit status of the calculations after the program ended with
+  // Status: what is left written out, 1 when it cannot be or when any
+  // calculation failed. Called by Finish, or by RunCalculations when the
+  // program's run returns.
+  int Conclude(int Status) {
     if (!Streams.Flush()) {
       ReportWriteError();
     } else if (!Ended) {
@@ -61,7 +66,7 @@ class CalcHost : public Host {
                      "the program ended (exit code " + std::to_string(Status) + ") before the calculations were done");
       Failed = true;
     }
-    std::exit(Failed ? 1 : 0);
+    return Failed ? 1 : 0;
   }
 
  private:
@@ -240,31 +245,32 @@ class CalcHost : public Host {
 
 }  // namespace
 
-int RunCalculations(const Options& Settings, const CalcProgram& Program) {
+int RunCalculations(const Options& Settings, const CalcProgram& Program, const CalcDescriptors& Descriptors) {
   const std::string& Calculator = Settings.Calculator;
   bool FromInput = Calculator == "-", ListOnly = Calculator == "list";
   Request OneShot;
-  if (FromInput || ListOnly) {
-    if (!Settings.Positional.empty()) {
-      std::fprintf(stderr, "meridox: --calc %s takes no settings\n", Calculator.c_str());
-      return 2;
-    }
-  } else {
+  std::string Error;
+  if ((FromInput || ListOnly) && !Settings.Positional.empty()) {
+    Error = "--calc " + Calculator + " takes no settings";
+  } else if (!FromInput && !ListOnly) {
     std::vector<std::string> Words{Calculator};
     Words.insert(Words.end(), Settings.Positional.begin(), Settings.Positional.end());
-    std::string Error;
-    if (!ParseRequest(Words, Program.LastEditableRow, &OneShot, &Error)) {
-      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-      return 2;
-    }
+    ParseRequest(Words, Program.LastEditableRow, &OneShot, &Error);
+  }
+  if (!Error.empty()) {
+    WriteMessage(Descriptors.Messages, Error);
+    return 2;
   }
   Machine.Arguments.clear();  // the settings are no colour numbers
   // Output past the process's file-size limit fails with its message, as on
   // a full disk, rather than the batch ending with SIGXFSZ half-way.
   signal(SIGXFSZ, SIG_IGN);
-  static CalcHost* Running = nullptr;  // lives until the process ends from Finish
-  Running = new CalcHost(Settings, Program, FromInput, ListOnly, std::move(OneShot));
-  ActiveHost = Running;
+  // Lives while the program runs: to the process's end, from Finish, unless
+  // the program's run returns.
+  auto Running = std::make_unique<CalcHost>(Settings, Program, Descriptors, FromInput, ListOnly, std::move(OneShot));
+  ActiveHost = Running.get();
   PlatformReset();
-  return Program.Run();
+  int Status = Running->Conclude(Program.Run());
+  ActiveHost = nullptr;
+  return Status;
 }

@@ -76,13 +76,12 @@ LineKind ParseLine(const std::string& Line, bool Cut, const std::function<int(in
     *Error = "a NUL byte at position " + std::to_string(Nul + 1) + " of the line";
     return LineKind::Refused;
   }
-  std::vector<std::string> Words = SplitWords(Line);
-  if (!Words.empty() && Words[0][0] == '#') return LineKind::Nothing;  // a comment, of any length
   if (Cut) {
     *Error = "the line is longer than " + std::to_string(MostLineBytes) + " bytes";
     return LineKind::Refused;
   }
-  if (Words.empty()) return LineKind::Nothing;
+  std::vector<std::string> Words = SplitWords(Line);
+  if (Words.empty() || Words[0][0] == '#') return LineKind::Nothing;
   return ParseRequest(Words, LastEditableRow, Out, Error) ? LineKind::Calculation : LineKind::Refused;
 }
 

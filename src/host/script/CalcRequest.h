@@ -45,8 +45,9 @@ enum class LineKind {
 
 // Reads a batch line (without its line feed) into Out: words parted by
 // blanks, tabs and line ends, read as ParseRequest reads them. A line with a
-// NUL byte is refused, as is one that was Cut at MostLineBytes unless it is
-// a comment. Called by the batch for each line it reads.
+// NUL byte is refused, as is one that was Cut at MostLineBytes (a comment
+// too: what it holds past the cut is not known). Called by the batch for each
+// line it reads.
 LineKind ParseLine(const std::string& Line, bool Cut, const std::function<int(int Calculator)>& LastEditableRow,
                    Request* Out, std::string* Error);
 

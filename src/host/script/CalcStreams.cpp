@@ -106,8 +106,12 @@ bool CalcStreams::Flush() {
   return !WriteFailed();
 }
 
+void WriteMessage(int Descriptor, const std::string& Message) {
+  std::string Line = "meridox: " + Message + "\n";
+  WriteAll(Descriptor, Line.data(), Line.size());  // nowhere to tell of a message lost
+}
+
 void CalcStreams::Message(const std::string& Message) {
   Flush();
-  std::string Line = "meridox: " + Message + "\n";
-  WriteAll(Messages, Line.data(), Line.size());  // nowhere to tell of a message lost
+  WriteMessage(Messages, Message);
 }

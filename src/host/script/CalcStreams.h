@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <string>
 
+// "meridox: " and Message as a line on Descriptor (standard error). Used for
+// the messages, and for a usage error before the streams are made.
+void WriteMessage(int Descriptor, const std::string& Message);
+
 class CalcStreams {
  public:
   // The streams on Input (the batch's lines), Output (the results) and

@@ -240,7 +240,7 @@ TEST(CalcBatchTest, ALineThatIsNoTextOrTooLongIsRefused) {
   const std::string Setting25 = "1234567890123456789012345";
   const std::string Input = std::string("3 100W\0 5X junk\n", 16) +  // 1: a NUL byte cuts nothing short
                             "3 " + Long + "\n" +                     // 2: 4097 bytes
-                            "# " + Long + Long + "\n" +              // 3: a long comment, skipped
+                            "# " + Long + Long + "\n" +              // 3: a comment as long, unread
                             "3 " + std::string(4094, '1') + "\n" +   // 4: 4096 bytes: read, refused by the window
                             "8 " + Setting25 + "\n" +                // 5: longer than the field
                             "3 5kW";                                 // 6: no line feed at the end
@@ -250,6 +250,7 @@ TEST(CalcBatchTest, ALineThatIsNoTextOrTooLongIsRefused) {
   EXPECT_EQ(Run.Errors,
             "meridox: line 1: a NUL byte at position 7 of the line\n"
             "meridox: line 2: the line is longer than 4096 bytes\n"
+            "meridox: line 3: the line is longer than 4096 bytes\n"
             "meridox: line 4: calculator 3 field 1 \"Power (units)\": \"1111111111111111111111111111111111111111... "
             "(4094 bytes)\" is not a valid entry (limits 1E-16 to 1E10)\n"
             "meridox: line 5: calculator 8 field 1 \"Noise figure\": \"" +

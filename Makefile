@@ -1,16 +1,20 @@
 # Two entry points for a fresh Debian 12 machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-arm64 deps release debug fuzz deb
+.PHONY: run test test-arm64 deps deps-test release debug fuzz deb
 
+# The Debian packages, by tier (scripts/install-deps): the program alone
+# needs the run tier, anything with the tests the test tier too.
 deps:
-	sh scripts/install-deps
+	sh scripts/install-deps run
+deps-test:
+	sh scripts/install-deps run test
 
-release: deps
-	cmake --preset release
+release: deps-test
+	cmake --preset release -DBUILD_TESTING=ON
 	cmake --build --preset release -j $(JOBS)
 
-debug: deps
+debug: deps-test
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
@@ -18,7 +22,7 @@ debug: deps
 # corpus, with a fixed seed. Units it finds go to build/fuzz/found, a failing
 # input to build/fuzz/crash-*; a finding fails the target.
 FUZZ_RUNS ?= 20000
-fuzz: deps
+fuzz: deps-test
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERIDOX_FUZZ=ON \
 	  -DMERIDOX_DESKTOP_HOST=OFF -DMERIDOX_TERMINAL_HOST=OFF -DBUILD_TESTING=OFF
 	cmake --build build/fuzz -j $(JOBS) --target entry-fuzzer
@@ -33,9 +37,11 @@ fuzz: deps
 deb: release
 	cd build/release && cpack -G DEB
 
-# Only the program itself: no tests, no tools it does not need.
+# Only the program itself: no tests, no tools it does not need. A build
+# folder it makes has no tests (they need the test tier); `make release`
+# turns them on, and a folder that has them keeps them.
 run: deps
-	cmake --preset release
+	if [ -f build/release/CMakeCache.txt ]; then cmake --preset release; else cmake --preset release -DBUILD_TESTING=OFF; fi
 	cmake --build --preset release -j $(JOBS) --target meridox
 	./build/release/meridox $(ARGS)
 
@@ -49,6 +55,7 @@ test: release debug
 # tests under qemu-aarch64 (the desktop host left out), with the
 # comparison of its screens and values against the release build's.
 test-arm64: release
+	sh scripts/install-deps run test arm64
 	cmake --preset arm64
 	cmake --build --preset arm64 -j $(JOBS)
 	ctest --preset arm64

@@ -1,5 +1,5 @@
 # Cross-building for arm64 Linux with Debian's cross toolchain and the
-# :arm64 multiarch development packages (scripts/install-deps --arm64 installs
+# :arm64 multiarch development packages (`scripts/install-deps arm64` installs
 # them). Programs the build runs (the font embedder, the stamper, the test
 # lister) and the tests run under qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -14,20 +14,6 @@
 // switches it to raw input, the alternate screen and keypad-transmit mode,
 // and installs the signal handlers that end the program (SIGINT, SIGTERM,
 // SIGHUP) or give the terminal back before a crash goes on. Returns null with
-// Error set when standard input and output are not a terminal. Called by main.
+// Error set when standard input and output are not a terminal. Called by main
+// through the terminal module's entry (TerminalModule.cpp).
 std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* Error);
-
-// What the terminfo entry of $TERM says about colour: the RGB flag (24-bit
-// colour) and the number of colours. False when there is no entry. Used by
-// CreateTerminalHost to choose the colour depth.
-bool TerminfoColours(bool* Rgb, int* Colours);
-
-// Whether the terminfo entry of $TERM has the Ms capability: the terminal
-// takes the clipboard's text in the OSC 52 sequence. Used by
-// CreateTerminalHost; the copy keys write nothing to a terminal without it.
-bool TerminfoClipboard();
-
-// Whether the terminfo entry of $TERM can set the cursor's style (its Ss
-// capability: DECSCUSR), so that the program's cursor can be the terminal's.
-// Used by CreateTerminalHost.
-bool TerminfoCursorStyle();

@@ -161,6 +161,32 @@ PcKey ApplicationKeypadKey(char Final) {
   }
 }
 
+// The key of the control sequence CSI Number ... Final, with the modifiers
+// its form implies added to Modifiers: VT220's CSI number ~, rxvt's Shift,
+// Ctrl and Ctrl-Shift forms of those ($, ^, @) and its Shift arrows (a-d),
+// and the letter forms; None for another.
+PcKey CsiKey(char Final, int Number, KeyModifiers* Modifiers) {
+  switch (Final) {
+    case '~':
+      return TildeKey(Number);
+    case '$':  // rxvt: Shift, Ctrl, Ctrl-Shift with the CSI number ~ keys
+    case '^':
+    case '@':
+      Modifiers->Shift = Final != '^';
+      Modifiers->Ctrl = Final != '$';
+      return TildeKey(Number);
+    case 'a':  // rxvt: Shift with the arrows
+    case 'b':
+    case 'c':
+    case 'd':
+      Modifiers->Shift = true;
+      return LetterKey(static_cast<char>(Final - 'a' + 'A'));
+    default:
+      if (Final == 'Z') Modifiers->Shift = true;
+      return LetterKey(Final);
+  }
+}
+
 // The numeric parameters of a control sequence: fields separated by ';',
 // each of subfields separated by ':'; a missing number reads as -1.
 struct Parameters {
@@ -333,40 +359,18 @@ size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>*
     Shift = static_cast<uint16_t>((Shift & ~(ShiftNumLockOn | ShiftCapsLockOn)) | (Bits & 128 ? ShiftNumLockOn : 0) |
                                   (Bits & 64 ? ShiftCapsLockOn : 0));
   }
+  if (Final == 'u') {
+    KeyReport(static_cast<uint32_t>(Numbers.At(0, 0, 0)), static_cast<uint32_t>(Numbers.At(0, 1, 0)), ModifierParameter,
+              Alt, Event, static_cast<char32_t>(Numbers.At(2, 0, 0)), Keys);
+    return Used;
+  }
+  if (Final == '~' && Numbers.At(0, 0, 0) == 27) {  // xterm's modifyOtherKeys: CSI 27 ; m ; code ~
+    KeyReport(static_cast<uint32_t>(Numbers.At(2, 0, 0)), 0, ModifierParameter, Alt, 1, 0, Keys);
+    return Used;
+  }
   KeyModifiers Modifiers = ModifiersOf(ModifierParameter);
   Modifiers.Alt = Modifiers.Alt || Alt;
-  PcKey Key = PcKey::None;
-  switch (Final) {
-    case 'u':
-      KeyReport(static_cast<uint32_t>(Numbers.At(0, 0, 0)), static_cast<uint32_t>(Numbers.At(0, 1, 0)),
-                ModifierParameter, Alt, Event, static_cast<char32_t>(Numbers.At(2, 0, 0)), Keys);
-      return Used;
-    case '~':
-      if (Numbers.At(0, 0, 0) == 27) {  // xterm's modifyOtherKeys: CSI 27 ; m ; code ~
-        KeyReport(static_cast<uint32_t>(Numbers.At(2, 0, 0)), 0, ModifierParameter, Alt, 1, 0, Keys);
-        return Used;
-      }
-      Key = TildeKey(Numbers.At(0, 0, 0));
-      break;
-    case '$':  // rxvt: Shift, Ctrl, Ctrl-Shift with the CSI number ~ keys
-    case '^':
-    case '@':
-      Key = TildeKey(Numbers.At(0, 0, 0));
-      Modifiers.Shift = Final != '^';
-      Modifiers.Ctrl = Final != '$';
-      break;
-    case 'a':  // rxvt: Shift with the arrows
-    case 'b':
-    case 'c':
-    case 'd':
-      Key = LetterKey(static_cast<char>(Final - 'a' + 'A'));
-      Modifiers.Shift = true;
-      break;
-    default:
-      Key = LetterKey(Final);
-      if (Final == 'Z') Modifiers.Shift = true;
-      break;
-  }
+  PcKey Key = CsiKey(Final, Numbers.At(0, 0, 0), &Modifiers);
   if (Key != PcKey::None && Event != EventRelease) Emit(KeyOf(Key, Modifiers), Keys);
   return Used;
 }

@@ -23,7 +23,3 @@ void ReadModeAnswers(const std::string& Bytes, TerminalStartModes* Modes, bool* 
 // attributes request behind it). AutoWrapByDefault is what the terminfo entry
 // says where the terminal does not answer. Called by CreateTerminalHost.
 TerminalStartModes QueryStartModes(int In, int Out, bool AutoWrapByDefault, int TimeoutMs);
-
-// The terminfo entry's automatic-margins flag (am), true where there is no
-// entry. Used by CreateTerminalHost.
-bool TerminfoAutoWrap();

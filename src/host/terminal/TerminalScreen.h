@@ -8,73 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "host/common/ScreenCells.h"
+// The parts the screen is drawn with, each in a file of its own; the
+// screen's search for double-size letters and its following of the
+// program's cursor are in DoubleSizeLetters.cpp and TerminalCursor.cpp.
+#include "host/terminal/BlockCharacters.h"
+#include "host/terminal/DoubleSizeLetters.h"
+#include "host/terminal/SmallTerminalNotice.h"
+#include "host/terminal/TerminalCells.h"
+#include "host/terminal/TerminalColours.h"
 #include "platform/Host.h"
-
-// How many colours the terminal shows.
-enum class ColourDepth {
-  Direct,   // 24-bit RGB (SGR 38;2 and 48;2)
-  Indexed,  // xterm's 256-colour palette (SGR 38;5 and 48;5)
-  Basic,    // the sixteen ANSI colours (SGR 30-37, 90-97 and 40-47, 100-107)
-};
-
-// The colour depth to draw with: Option (24, 256 or 16 from --colours; 0 for
-// none) first; else 24-bit when ColourTerm ($COLORTERM) says truecolor or
-// 24bit or the terminfo entry has the RGB flag; else 256 when the entry has
-// that many colours (or, without an entry, Term names a 256color type); else
-// 16. TerminfoColours is -1 when there is no entry.
-ColourDepth ChooseColourDepth(int Option, const std::string& ColourTerm, const std::string& Term, bool TerminfoRgb,
-                              int TerminfoColours);
-
-// The xterm palette index (16-255: the 6 x 6 x 6 cube and the grey ramp,
-// whose values are fixed) nearest to Rgb (0xRRGGBB).
-int Nearest256(uint32_t Rgb);
-
-// The ANSI colour (0-15) nearest to Rgb, taking the sixteen at the VGA's
-// values, as most terminals show them.
-int Nearest16(uint32_t Rgb);
-
-// The colour a cell's Rgb becomes at Depth: Rgb itself, or the palette index.
-uint32_t ReduceColour(uint32_t Rgb, ColourDepth Depth);
-
-// The SGR parameters that select a reduced colour as foreground or background.
-std::string ColourParameters(uint32_t Reduced, ColourDepth Depth, bool Background);
-
-// A block character and its two colours (palette indices) standing for a
-// cell's picture.
-struct BlockChoice {
-  char32_t Character;  // space, a quadrant, a half, or an eighth block
-  uint8_t Foreground;  // colour of the block's set part
-  uint8_t Background;  // colour of the rest
-};
-
-// The block character whose shape, drawn in the cell's two most common
-// colours, comes closest to the 8 x 16 Pixels (colour indices, line by line),
-// the difference measured in Rgb (the palette's sixteen colours). Used for
-// cells that hold no glyph of the font, like the double-size title's quarters.
-BlockChoice ClosestBlock(const CellPixels Pixels, const uint32_t Rgb[16]);
-
-// What the terminal shows in one cell, in palette indices.
-struct TerminalCell {
-  std::string Text;    // the character, UTF-8
-  uint8_t Foreground;  // colour index of the character (and underline)
-  uint8_t Background;  // colour index of the rest
-  bool Underline;      // drawn underlined: a glyph under the key wait's underline cursor
-  bool Bold = false;   // drawn bold: the text of double-size letters
-  bool Block = false;  // no glyph of the font: a block character stands for the picture
-};
-
-// The cell at (Column, Row) as the terminal shows it: its font character;
-// else, in mode 12h, a glyph with a two-line underline on pixel lines 13 and
-// 14 (the key wait's cursor) as that glyph underlined; else the closest
-// block character.
-TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row);
-
-// The character drawn at double width and height over the 2 x 2 cells from
-// (Column, Row), as the main screen's title is: its code, with its colours;
-// -1 when the 16 x 32 pixels are not a glyph of the font (other than a blank
-// or a full block) with every pixel doubled both ways, in two colours.
-int DoubleSizeGlyphAt(const DisplayState& State, int Column, int Row, uint8_t* Foreground, uint8_t* Background);
 
 // Keeps what the terminal shows and produces the output that updates it,
 // rewriting only the cells that the platform marked changed and that show
@@ -120,9 +62,6 @@ class TerminalScreen {
   // keys from the hidden program.
   bool TooSmall(const DisplayState& State) const;
 
-  // The colour depth in use.
-  ColourDepth Colours() const { return Depth; }
-
  private:
   // What was last written to one cell of the grid.
   struct Shown {
@@ -132,6 +71,22 @@ class TerminalScreen {
     bool Bold = false;
     bool Valid = false;
   };
+  // The notice in the grid's place, once, on a terminal too small for it.
+  std::string ShowNotice(int Rows);
+
+  // Clears the whole terminal in the border colour (the overscan), so that
+  // every cell is drawn again.
+  void ClearAll(const DisplayState& State, int Rows, std::string* Out);
+
+  // Writes the changed cells that show something else now, each run of them
+  // after a move (or a few cells written again as they are, where that is
+  // shorter); the grid stands at Left, Top.
+  void WriteCells(const DisplayState& State, int Rows, int Left, int Top, std::string* Out);
+
+  // Brings the terminal's cursor from the end of the last cell written (Row,
+  // From; From -1 when not known) to Column of Row.
+  void MoveTo(std::string* Out, int Row, int Column, int From, int Left, int Top);
+
   // Marks the cells that Changes cover (all of them when Everything) and
   // recognises them again.
   void FindChanges(const DisplayState& State, const DisplayChanges& Changes, int Rows, bool Everything);

@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(TerminalLatencyTest, AKeyInTheMainMenuIsShownWithinAFewMilliseconds) {
+TEST(TerminalLatencyTimingTest, AKeyInTheMainMenuIsShownWithinAFewMilliseconds) {
   PtyProgram Program;
   ASSERT_TRUE(Program.Started());
   Program.DrainQuiet(700);  // the main screen is drawn

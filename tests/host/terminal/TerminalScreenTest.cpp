@@ -350,6 +350,25 @@ TEST(TerminalScreenTest, TheProgramsCursorIsTheTerminalsOwn) {
   EXPECT_EQ(Shown(Plain), "\x1b[22;45H\x1b[4m1");
 }
 
+// The terminal's cursor, where it stands for the program's, is hidden under
+// the notice of a terminal too small, and shown again with the grid.
+TEST(TerminalScreenTest, TheNoticeHidesTheTerminalsCursor) {
+  UseTestHost();
+  ClearWindow(0, 0, 0, 79, 29);
+  DrawGlyphs(44, 21, MakeText<2>("15"));
+  TerminalScreen Screen(ColourDepth::Direct);
+  Screen.UseTerminalCursor(true);
+  Screen.SetSize(80, 30);
+  Shown(Screen);
+  DrawUnderlineCursor(44, 21);
+  ASSERT_EQ(Count(Shown(Screen), "\x1b[?25h"), 1);
+  Screen.SetSize(79, 30);
+  std::string Notice = Shown(Screen);
+  EXPECT_EQ(Notice.rfind("\x1b[?25l\x1b[0m\x1b[2J", 0), 0u) << Notice;
+  Screen.SetSize(80, 30);
+  EXPECT_EQ(Count(Shown(Screen), "\x1b[?25h"), 1);
+}
+
 TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
   UseTestHost();
   ClearWindow(0, 0, 0, 79, 29);

@@ -592,7 +592,7 @@ TEST(TerminalTmuxTest, CopyKeysReachTheClipboardOnlyWhereTheTerminalTakesOsc52) 
   }
 }
 
-TEST(TerminalTmuxTest, WaitingForAKeyTakesUnderOnePercentOfACore) {
+TEST(TerminalTmuxTimingTest, WaitingForAKeyTakesUnderOnePercentOfACore) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxPane Pane(MeridoxCommand("") + "; sleep 600");
   ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); }));

@@ -1,9 +1,8 @@
 #include "host/script/CalcHost.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,12 +23,13 @@ namespace {
 // checks and readings that come before it.
 class CalcHost : public Host {
  public:
-  CalcHost(const Options& Settings, const CalcProgram& Program, bool FromInput, bool ListOnly, Request OneShot)
+  CalcHost(const Options& Settings, const CalcProgram& Program, const CalcDescriptors& Descriptors, bool FromInput,
+           bool ListOnly, Request OneShot)
       : Program(Program),
         FromInput(FromInput),
         ListOnly(ListOnly),
         Given(std::move(OneShot)),
-        Streams(FromInput && isatty(STDIN_FILENO)),
+        Streams(Descriptors.Input, Descriptors.Output, Descriptors.Messages),
         Printer(CalcFormatNamed(Settings.Format), Streams) {
     Program.KeepStart();
   }
@@ -54,17 +54,21 @@ class CalcHost : public Host {
 
   void ClipboardText(const uint8_t* Text, int Length) override { Copied = ClipboardUtf8(Text, Length); }
 
-  void Finish(int Status) override {
-    std::string Error;
-    if (!Streams.Close(&Error)) {
-      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-      std::exit(1);
+  void Finish(int Status) override { std::exit(Conclude(Status)); }
+
+  // The exit status of the calculations after the program ended with
+  // Status: what is left written out, 1 when it cannot be or when any
+  // calculation failed. Called by Finish, or by RunCalculations when the
+  // program's run returns.
+  int Conclude(int Status) {
+    if (!Streams.Flush()) {
+      ReportWriteError();
+    } else if (!Ended) {
+      Printer.Report(0,
+                     "the program ended (exit code " + std::to_string(Status) + ") before the calculations were done");
+      Failed = true;
     }
-    if (!Ended) {
-      std::fprintf(stderr, "meridox: the program ended (exit code %d) before the calculations were done\n", Status);
-      std::exit(1);
-    }
-    std::exit(Failed ? 1 : 0);
+    return Failed ? 1 : 0;
   }
 
  private:
@@ -178,6 +182,10 @@ class CalcHost : public Host {
   bool StartNext() {
     Steps.clear();
     NextStep = 0;
+    if (Streams.WriteFailed()) {
+      ReportWriteError();  // the results would be lost: no more calculations
+      return false;
+    }
     if (ListOnly) {
       if (!Started) Printer.PrintList(Titles);
       Started = true;
@@ -198,16 +206,20 @@ class CalcHost : public Host {
   // The next line of standard input with a calculation on it; a line that
   // is not one is reported and skipped. False at the end of the input.
   bool ReadRequest() {
-    std::string Line;
-    while (Streams.ReadLine(&Line)) {
+    std::string Line, Error;
+    for (;;) {
+      CalcStreams::LineState State = Streams.ReadLine(MostLineBytes, &Line);
+      if (State == CalcStreams::InputEnded) return false;
+      if (State == CalcStreams::InputFailed) {
+        Failed = true;
+        Printer.Report(0, "cannot read standard input: " + Streams.ReadError());
+        return false;
+      }
       ++LineNumber;
-      std::vector<std::string> Words = SplitWords(Line.c_str());
-      if (Words.empty() || Words[0][0] == '#') continue;
-      std::string Error;
-      if (ParseRequest(Words, Program.LastEditableRow, &Work, &Error)) return true;
-      Report(Error);
+      LineKind Kind = ParseLine(Line, State == CalcStreams::LineTooLong, Program.LastEditableRow, &Work, &Error);
+      if (Kind == LineKind::Calculation) return true;
+      if (Kind == LineKind::Refused) Report(Error);
     }
-    return false;
   }
 
   // Refuses the setting for Reason (Index: the character dropped), with what
@@ -256,6 +268,12 @@ class CalcHost : public Host {
     Printer.Report(InputLine(), Message);
   }
 
+  // The output lost, told once.
+  void ReportWriteError() {
+    if (!WriteReported) Printer.Report(0, Streams.WriteError());
+    Failed = WriteReported = true;
+  }
+
   const CalcProgram& Program;
   const bool FromInput, ListOnly;
   const Request Given;
@@ -276,35 +294,39 @@ class CalcHost : public Host {
   bool ErrorSeen = false;
   std::string Copied;
 
-  bool Started = false, Ended = false, Failed = false;
+  bool Started = false, Ended = false, Failed = false, WriteReported = false;
   long LineNumber = 0;
   uint32_t TickCount = 12 * 3600 * 18;
 };
 
 }  // namespace
 
-int RunCalculations(const Options& Settings, const CalcProgram& Program) {
+int RunCalculations(const Options& Settings, const CalcProgram& Program, const CalcDescriptors& Descriptors) {
   const std::string& Calculator = Settings.Calculator;
   bool FromInput = Calculator == "-", ListOnly = Calculator == "list";
   Request OneShot;
-  if (FromInput || ListOnly) {
-    if (!Settings.Positional.empty()) {
-      std::fprintf(stderr, "meridox: --calc %s takes no settings\n", Calculator.c_str());
-      return 2;
-    }
-  } else {
+  std::string Error;
+  if ((FromInput || ListOnly) && !Settings.Positional.empty()) {
+    Error = "--calc " + Calculator + " takes no settings";
+  } else if (!FromInput && !ListOnly) {
     std::vector<std::string> Words{Calculator};
     Words.insert(Words.end(), Settings.Positional.begin(), Settings.Positional.end());
-    std::string Error;
-    if (!ParseRequest(Words, Program.LastEditableRow, &OneShot, &Error)) {
-      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-      return 2;
-    }
+    ParseRequest(Words, Program.LastEditableRow, &OneShot, &Error);
   }
-  Machine.Arguments.clear();           // the settings are no colour numbers
-  static CalcHost* Running = nullptr;  // lives until the process ends from Finish
-  Running = new CalcHost(Settings, Program, FromInput, ListOnly, std::move(OneShot));
-  ActiveHost = Running;
+  if (!Error.empty()) {
+    WriteMessage(Descriptors.Messages, Error);
+    return 2;
+  }
+  Machine.Arguments.clear();  // the settings are no colour numbers
+  // Output past the process's file-size limit fails with its message, as on
+  // a full disk, rather than the batch ending with SIGXFSZ half-way.
+  signal(SIGXFSZ, SIG_IGN);
+  // Lives while the program runs: to the process's end, from Finish, unless
+  // the program's run returns.
+  auto Running = std::make_unique<CalcHost>(Settings, Program, Descriptors, FromInput, ListOnly, std::move(OneShot));
+  ActiveHost = Running.get();
   PlatformReset();
-  return Program.Run();
+  int Status = Running->Conclude(Program.Run());
+  ActiveHost = nullptr;
+  return Status;
 }

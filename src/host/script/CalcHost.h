@@ -27,13 +27,24 @@ struct CalcProgram {
   int EntryCharacters = 0;  // a further character replaces the last
   std::function<void()> KeepStart;
   std::function<void(int Calculator)> RestoreStart;
-  std::function<int()> Run;  // does not return: the program's end ends the process
+  // Runs the program from its start to its end: ends the process through
+  // the host's Finish (main), or returns the program's status (a run in the
+  // process of a fuzz target).
+  std::function<int()> Run;
+};
+
+// Where the calculations read their lines and write their results and
+// messages: standard input, output and error, or a fuzz target's files.
+struct CalcDescriptors {
+  int Input = 0, Output = 1, Messages = 2;
 };
 
 // Runs the calculation of the command line (Settings.Calculator and the
-// settings in Settings.Positional), or one per line of standard input when
-// the calculator is "-", or lists the calculators for "list"; prints the
-// results in Settings.Format. Returns the exit status: 0, 1 when a setting
-// was rejected (or any line of a batch failed), 2 for a usage error.
-// Called by main.
-int RunCalculations(const Options& Settings, const CalcProgram& Program);
+// settings in Settings.Positional), or one per line of the input when the
+// calculator is "-", or lists the calculators for "list"; prints the
+// results in Settings.Format. Returns the exit status (or, when the
+// program's run ends the process, ends with it): 0, 1 when a setting was
+// rejected (or any line of a batch failed, or the input could not be read or
+// the output written), 2 for a usage error. Called by main, and in-process
+// by the batch's fuzz target.
+int RunCalculations(const Options& Settings, const CalcProgram& Program, const CalcDescriptors& Descriptors = {});

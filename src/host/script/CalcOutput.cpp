@@ -171,5 +171,4 @@ void CalcPrinter::Print(const std::string& Text) {
   if (Format == CalcFormat::Text && Printed > 0) Streams.Write("\n");
   Streams.Write(Text);
   ++Printed;
-  Streams.Delivered();
 }

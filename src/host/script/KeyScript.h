@@ -2,8 +2,8 @@
 // keyboard, named keys in angle brackets, held keys and pauses.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The most a key script may hold: generous for any session (the longest soak

@@ -1,6 +1,7 @@
 #include "host/terminal/TerminalScreen.h"
 
 #include "host/common/ScreenCells.h"
+#include "host/terminal/SmallTerminalNotice.h"
 #include "platform/Host.h"
 
 namespace {

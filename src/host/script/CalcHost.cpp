@@ -101,11 +101,7 @@ class CalcHost : public Host {
       case CalcStepKind::TypeCharacter:
         return TypeCharacter(Current.Setting, Current.Character);
       case CalcStepKind::CheckCharacter:
-        // A character the field does not take is dropped by the editor:
-        // nothing more stands on the row than before it.
-        if (Typing[Current.Character] != ' ' && NonBlankValueCells(Row(Current.Setting)) == CellsBefore)
-          Refuse(Current.Setting, Refusal::Character, Current.Character);
-        return false;
+        return CheckCharacter(Current.Setting, Current.Character);
       case CalcStepKind::Enter:
         WatchRow = Row(Current.Setting);
         ErrorSeen = false;
@@ -149,9 +145,17 @@ class CalcHost : public Host {
       Refuse(SettingIndex, Refusal::Character, Index);
       return false;
     }
-    CellsBefore = NonBlankValueCells(Row(SettingIndex));
     KeyboardPush(Key);
     return true;
+  }
+
+  // A character the field does not take is dropped by the editor: the
+  // blanked cell it goes to (the one after those taken before it, as each is
+  // typed over the last) stays blank, and the setting is refused.
+  bool CheckCharacter(int SettingIndex, int Index) {
+    if (Typing[Index] != ' ' && ValueCellBlank(Row(SettingIndex), Index))
+      Refuse(SettingIndex, Refusal::Character, Index);
+    return false;
   }
 
   // The Read step: the results printed from the window, or in text copied
@@ -289,8 +293,7 @@ class CalcHost : public Host {
   size_t NextKey = 0;
   std::vector<char32_t> Typing;  // the characters of the setting being typed
   std::vector<size_t> TypingStarts;
-  int CellsBefore = 0;  // what stood on the row before the character just typed
-  int WatchRow = 0;     // the row whose entry was just confirmed
+  int WatchRow = 0;  // the row whose entry was just confirmed
   bool ErrorSeen = false;
   std::string Copied;
 

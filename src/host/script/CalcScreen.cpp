@@ -91,11 +91,7 @@ std::string ValueUnit(const std::string& ValueText) {
   return Line.Unit;
 }
 
-int NonBlankValueCells(int Row) {
-  int Count = 0;
-  for (int Column = ValueFrom; Column <= ValueTo; ++Column) Count += CellCode(Column, Row) != ' ';
-  return Count;
-}
+bool ValueCellBlank(int Row, int Index) { return CellCode(ValueFrom + Index, Row) == ' '; }
 
 int ShownValueCells(int Row) {
   for (int Column = ValueTo; Column >= ValueFrom; --Column)

@@ -55,9 +55,9 @@ std::string ShownValue(int Row);
 // refused setting.
 std::string ValueUnit(const std::string& ValueText);
 
-// Cells of Row's value area that are not blank. Called to check that the
-// field took every character typed.
-int NonBlankValueCells(int Row);
+// Whether cell Index of Row's value area (column ValueFrom + Index) is
+// blank. Called to check that the field took the character typed there.
+bool ValueCellBlank(int Row, int Index);
 
 // The cells of Row's value area up to its last character that is not blank:
 // what must be blanked before a setting is typed. Called by the key sequence.

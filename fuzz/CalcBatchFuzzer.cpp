@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "CalcAccess.h"
 #include "app/ExitHandler.h"
 #include "app/MainMenu.h"
 #include "app/StartUp.h"
@@ -51,10 +52,8 @@
 #include "engine/Catalogue.h"
 #include "engine/EntryReader.h"
 #include "engine/Formulas.h"
-#include "engine/NumberDisplay.h"
 #include "host/script/CalcHost.h"
 #include "platform/Machine.h"
-#include "window/CalculatorWindow.h"
 #include "window/HelpDocument.h"
 
 namespace {
@@ -110,26 +109,7 @@ struct Line {
 // The program's side of the calculations, as main hands it in, with a run
 // that returns.
 CalcProgram ProgramAccess() {
-  static double KeptValues[13][4];
-  static ShortString<13> KeptLimits[13][4];
-  CalcProgram Access;
-  Access.LastEditableRow = LastEditableRow;
-  Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
-  Access.ResultValue = [] { return ResultValue; };
-  Access.FieldTakes = FieldTakes;
-  Access.EntryCharacters = LastTypingColumn - FirstValueColumn + 1;
-  Access.FieldText = [](int Calculator, int Field) {
-    ShortString<40> Text = ValueText(FieldValues[Calculator][Field], FieldKind[Calculator][Field]);
-    return std::string(reinterpret_cast<const char*>(Text.Chars), Text.Length);
-  };
-  Access.KeepStart = [] {
-    std::memcpy(KeptValues, FieldValues, sizeof KeptValues);
-    std::memcpy(KeptLimits, LimitsText, sizeof KeptLimits);
-  };
-  Access.RestoreStart = [](int Calculator) {
-    std::memcpy(FieldValues[Calculator], KeptValues[Calculator], sizeof FieldValues[Calculator]);
-    std::memcpy(LimitsText[Calculator], KeptLimits[Calculator], sizeof LimitsText[Calculator]);
-  };
+  CalcProgram Access = CalculatorAccess();
   Access.Run = [] {
     int Status = RunProgram();
     delete[] HelpDocument;  // a process's run keeps it to its end

@@ -3,22 +3,19 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
+#include "CalcAccess.h"
 #include "app/ExitHandler.h"
 #include "engine/Catalogue.h"
-#include "engine/Formulas.h"
-#include "engine/NumberDisplay.h"
 #include "host/common/HostModule.h"
+#include "host/common/NamedDisplays.h"
 #include "host/common/Options.h"
 #include "host/script/CalcHost.h"
 #include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
-#include "window/CalculatorWindow.h"
 
 namespace {
 
@@ -39,40 +36,6 @@ std::string FieldsText() {
   return Text;
 }
 
-// The program's side of --calc: its values kept at start and restored for
-// each calculation, the result line's value, what the editor takes, and its
-// run.
-CalcProgram CalculatorAccess() {
-  static double StartValues[13][4];
-  static ShortString<13> StartLimits[13][4];
-  CalcProgram Access;
-  Access.LastEditableRow = LastEditableRow;
-  Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
-  Access.ResultValue = [] { return ResultValue; };
-  Access.FieldText = [](int Calculator, int Field) {
-    ShortString<40> Text = ValueText(FieldValues[Calculator][Field], FieldKind[Calculator][Field]);
-    return std::string(reinterpret_cast<const char*>(Text.Chars), Text.Length);
-  };
-  Access.FieldTakes = FieldTakes;
-  Access.EntryCharacters = LastTypingColumn - FirstValueColumn + 1;
-  Access.KeepStart = [] {
-    std::memcpy(StartValues, FieldValues, sizeof StartValues);
-    std::memcpy(StartLimits, LimitsText, sizeof StartLimits);
-  };
-  Access.RestoreStart = [](int Calculator) {
-    std::memcpy(FieldValues[Calculator], StartValues[Calculator], sizeof FieldValues[Calculator]);
-    std::memcpy(LimitsText[Calculator], StartLimits[Calculator], sizeof LimitsText[Calculator]);
-  };
-  Access.Run = []() -> int { DosExit(RunProgram()); };
-  return Access;
-}
-
-bool DisplayReachable() {
-  const char* X = std::getenv("DISPLAY");
-  const char* Wayland = std::getenv("WAYLAND_DISPLAY");
-  return (X && *X) || (Wayland && *Wayland);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +48,7 @@ int main(int argc, char** argv) {
   Options::HostKind Kind = Settings.HostChoice;
   bool OnTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (Kind == Options::Automatic) {
-    if (DisplayReachable())
+    if (DisplaysNamed().Any())
       Kind = Options::Window;
     else if (OnTerminal)
       Kind = Options::Terminal;

@@ -30,7 +30,8 @@ class CalcHost : public Host {
         ListOnly(ListOnly),
         Given(std::move(OneShot)),
         Streams(Descriptors.Input, Descriptors.Output, Descriptors.Messages),
-        Printer(CalcFormatNamed(Settings.Format), Streams) {
+        Printer(CalcFormatNamed(Settings.Format), Streams),
+        TickCount(TimerTicksOfTime(static_cast<uint32_t>(Settings.StartSeconds))) {
     Program.KeepStart();
   }
 
@@ -127,13 +128,13 @@ class CalcHost : public Host {
   // blank the field typed; a setting longer than an entry holds is refused
   // before anything is typed, as the window would replace its last character.
   bool Blank(int SettingIndex) {
-    int FieldRow = Row(SettingIndex);
+    int OnRow = Row(SettingIndex);
     Typing = SettingCharacters(Work.Settings[SettingIndex].Text, &TypingStarts);
     if (static_cast<int>(Typing.size()) > Program.EntryCharacters) {
       Refuse(SettingIndex, Refusal::Length);
       return false;
     }
-    Keys = BlankingKeys(ShownValueCells(FieldRow));
+    Keys = BlankingKeys(ShownValueCells(OnRow));
     NextKey = 0;
     return false;
   }
@@ -174,7 +175,7 @@ class CalcHost : public Host {
     return false;
   }
 
-  int Row(int SettingIndex) const { return FieldRow(Work.Settings[SettingIndex].Field); }
+  int Row(int SettingIndex) const { return CalcFieldRow(Work.Settings[SettingIndex].Field); }
 
   // The line of standard input the calculation under way came from; 0 for
   // the command line's.
@@ -232,9 +233,9 @@ class CalcHost : public Host {
     RefusedSetting Refused;
     Refused.Calculator = Work.Calculator;
     Refused.Given = Work.Settings[SettingIndex];
-    int FieldRow = Row(SettingIndex);
-    Refused.Label = ShownLabel(FieldRow, true);
-    Refused.Limits = ShownLimits(FieldRow);
+    int OnRow = Row(SettingIndex);
+    Refused.Label = ShownLabel(OnRow, true);
+    Refused.Limits = ShownLimits(OnRow);
     Refused.Reason = Reason;
     if (Reason == Refusal::Character) Refused.Character = ShownCharacter(Refused.Given.Text, TypingStarts[Index]);
     Refused.Holds = Program.EntryCharacters;
@@ -250,8 +251,8 @@ class CalcHost : public Host {
   // the value as the window shows it again, in its own grouping.
   void WarnOfCommas(int SettingIndex) {
     const Setting& Given = Work.Settings[SettingIndex];
-    int FieldRow = Row(SettingIndex);
-    Printer.Warn(InputLine(), CommaWarning(Work.Calculator, Given, ShownLabel(FieldRow, true), ShownValue(FieldRow)));
+    int OnRow = Row(SettingIndex);
+    Printer.Warn(InputLine(), CommaWarning(Work.Calculator, Given, ShownLabel(OnRow, true), ShownValue(OnRow)));
   }
 
   // What the editor of Field of the calculator under way takes.
@@ -299,12 +300,13 @@ class CalcHost : public Host {
 
   bool Started = false, Ended = false, Failed = false, WriteReported = false;
   long LineNumber = 0;
-  uint32_t TickCount = 12 * 3600 * 18;
+  uint64_t TickCount;  // the virtual clock, started as the script host starts its
 };
 
 }  // namespace
 
 int RunCalculations(const Options& Settings, const CalcProgram& Program, const CalcDescriptors& Descriptors) {
+  UseCalcScreenLayout(Program);
   const std::string& Calculator = Settings.Calculator;
   bool FromInput = Calculator == "-", ListOnly = Calculator == "list";
   Request OneShot;

@@ -75,6 +75,16 @@ std::string RecordTsv(const CalcRecord& Record, long LineNumber) {
   return Out;
 }
 
+// "calculator K field F "LABEL": "SETTING"", how a message names a setting.
+std::string SettingNamed(int Calculator, const Setting& Given, const std::string& Label) {
+  return std::string("calculator ") + CalculatorNames[Calculator].Key + " field " + std::to_string(Given.Field) +
+         " \"" + Label + "\": \"" + Excerpt(Given.Text) + "\"";
+}
+
+// "line N: " before a message about a batch's line N; nothing for the
+// command line's (0).
+std::string MessageLine(long LineNumber) { return LineNumber != 0 ? "line " + std::to_string(LineNumber) + ": " : ""; }
+
 const char* const ReasonNames[] = {"invalid", "character", "length"};  // by Refusal
 
 // The facts of Refused as JSON members, each after a comma.
@@ -95,9 +105,7 @@ CalcFormat CalcFormatNamed(const std::string& Name) {
 }
 
 std::string RejectionMessage(const RefusedSetting& Refused) {
-  std::string Out = std::string("calculator ") + CalculatorNames[Refused.Calculator].Key + " field " +
-                    std::to_string(Refused.Given.Field) + " \"" + Refused.Label + "\": \"" +
-                    Excerpt(Refused.Given.Text) + "\" ";
+  std::string Out = SettingNamed(Refused.Calculator, Refused.Given, Refused.Label) + " ";
   switch (Refused.Reason) {
     case Refusal::Invalid:
       Out += "is not a valid entry";
@@ -113,8 +121,7 @@ std::string RejectionMessage(const RefusedSetting& Refused) {
 }
 
 std::string CommaWarning(int Calculator, const Setting& Given, const std::string& Label, const std::string& Shown) {
-  return std::string("calculator ") + CalculatorNames[Calculator].Key + " field " + std::to_string(Given.Field) +
-         " \"" + Label + "\": \"" + Excerpt(Given.Text) + "\" was read as " + Shown +
+  return SettingNamed(Calculator, Given, Label) + " was read as " + Shown +
          ": a comma only groups thousands, and the field drops every comma";
 }
 
@@ -150,7 +157,7 @@ void CalcPrinter::Refuse(long LineNumber, const RefusedSetting& Refused, const s
 }
 
 void CalcPrinter::Warn(long LineNumber, const std::string& Message) {
-  Streams.Message((LineNumber != 0 ? "line " + std::to_string(LineNumber) + ": " : "") + "warning: " + Message);
+  Streams.Message(MessageLine(LineNumber) + "warning: " + Message);
 }
 
 void CalcPrinter::PrintError(long LineNumber, const std::string& Message, const std::string& JsonFacts) {
@@ -163,7 +170,7 @@ void CalcPrinter::PrintError(long LineNumber, const std::string& Message, const 
     else
       Print("line " + Line + "\nerror: " + Message + "\n");
   }
-  Streams.Message(LineNumber != 0 ? "line " + std::to_string(LineNumber) + ": " + Message : Message);
+  Streams.Message(MessageLine(LineNumber) + Message);
 }
 
 void CalcPrinter::Print(const std::string& Text) {

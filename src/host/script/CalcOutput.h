@@ -70,19 +70,25 @@ class CalcPrinter {
   // "line N" for LineNumber not 0.
   void PrintCopy(const std::string& Copied, long LineNumber);
 
-  // Message on standard error, after "line N: " for LineNumber not 0, and
-  // then its error record. Called for a line that is no calculation.
+  // In a batch (LineNumber not 0) the error record of Message, then Message
+  // on standard error after "line N: ". Called for a line that is no
+  // calculation, a window that did not open, and a read error (line 0).
   void Report(long LineNumber, const std::string& Message);
 
-  // Refused's message on standard error and its error record, which in
-  // JSON holds each of its facts apart (the calculator as Titles names it).
+  // As Report, Refused's message, the error record holding in JSON each of
+  // its facts apart (the calculator as Titles names it). Called when a check
+  // of the host refuses a setting.
   void Refuse(long LineNumber, const RefusedSetting& Refused, const std::string Titles[13]);
 
   // "warning: " and Message on standard error, after "line N: "; no record.
+  // Called for a setting accepted with a comma off the thousands.
   void Warn(long LineNumber, const std::string& Message);
 
  private:
+  // Text to standard output as one record (text blocks parted by a blank line).
   void Print(const std::string& Text);
+  // Report's work; JsonFacts: more members of the JSON error object, each
+  // after a comma.
   void PrintError(long LineNumber, const std::string& Message, const std::string& JsonFacts);
 
   CalcStreams& Streams;

@@ -510,47 +510,53 @@ TEST(CalcTest, ListsEveryCalculatorWithItsMenuTitle) {
   }
 }
 
-// A batch: comments and blank lines skipped, the others printed as their
-// one-shot results, each record naming its input line; a bad line gives an
-// error record at its place and its message, with its number, on standard
-// error.
-TEST(CalcTest, BatchRecordsNameTheirLinesAndBadLinesGiveErrorRecords) {
-  const std::string Input =
-      "# link budget\n"
-      "3 100W\n"
-      "\n"
-      "A 1=144 2=50\r\n"
-      "3 5X\n"
-      "Z 1\n"
-      "  7 3=5\n"
-      "3\n"
-      "power 5kW\n";
-  const std::string
-      Refused =
-          "calculator 3 field 1 \"Power (units)\": \"5X\" is refused: the field does not take \"X\" (limits 1E-16 "
-          "to 1E10); the field takes digits, a point, grouping commas, a minus sign (no +), E notation as in 1E-16 and "
-          "the unit letters p, n, µ, m, k, M and W, as in 5mW",
-      Unknown = "unknown calculator \"Z\" (see meridox --calc list)",
-      Result = "calculator 7: field 3 is a result and cannot be set";
-  RunResult Run = Batch(Input);
+// A batch with comments, a blank line, a line end of CR LF and bad lines:
+// a setting refused, an unknown calculator, a result field set.
+const std::string BatchInput =
+    "# link budget\n"
+    "3 100W\n"
+    "\n"
+    "A 1=144 2=50\r\n"
+    "3 5X\n"
+    "Z 1\n"
+    "  7 3=5\n"
+    "3\n"
+    "power 5kW\n";
+const std::string
+    BatchRefused =
+        "calculator 3 field 1 \"Power (units)\": \"5X\" is refused: the field does not take \"X\" (limits 1E-16 "
+        "to 1E10); the field takes digits, a point, grouping commas, a minus sign (no +), E notation as in 1E-16 and "
+        "the unit letters p, n, µ, m, k, M and W, as in 5mW",
+    BatchUnknown = "unknown calculator \"Z\" (see meridox --calc list)",
+    BatchResult = "calculator 7: field 3 is a result and cannot be set";
+
+// What the batch's bad lines put on standard error, each with its number.
+const std::string BatchErrors = "meridox: line 5: " + BatchRefused + "\nmeridox: line 6: " + BatchUnknown +
+                                "\nmeridox: line 7: " + BatchResult + "\n";
+
+// The others printed as their one-shot results, each text block after a
+// line naming its input line; a bad line gives an error block at its place
+// and its message, with its number, on standard error.
+TEST(CalcTest, BatchBlocksNameTheirLinesAndBadLinesGiveErrorBlocks) {
+  RunResult Run = Batch(BatchInput);
   EXPECT_EQ(Run.Status, 1);
   EXPECT_EQ(Run.Output, "line 2\n" + Calc({"3", "100W"}).Output + "\nline 4\n" + Calc({"A", "1=144", "2=50"}).Output +
-                            "\nline 5\nerror: " + Refused + "\n\nline 6\nerror: " + Unknown +
-                            "\n\nline 7\nerror: " + Result + "\n\nline 8\n" + Calc({"3"}).Output + "\nline 9\n" +
+                            "\nline 5\nerror: " + BatchRefused + "\n\nline 6\nerror: " + BatchUnknown +
+                            "\n\nline 7\nerror: " + BatchResult + "\n\nline 8\n" + Calc({"3"}).Output + "\nline 9\n" +
                             Calc({"power", "5kW"}).Output);
-  const std::string Errors =
-      "meridox: line 5: " + Refused + "\nmeridox: line 6: " + Unknown + "\nmeridox: line 7: " + Result + "\n";
-  EXPECT_EQ(Run.Errors, Errors);
+  EXPECT_EQ(Run.Errors, BatchErrors);
 
   // Each line starts afresh: line 8 shows calculator 3's start values.
   EXPECT_EQ(Calc({"3"}).Output,
             "Power (units)      1.000 W\nReference to 1mW   30.00 dBm\nReference to 1 W  0.0000 dBW\n");
+}
 
-  // JSON read back: a record a line, each with its line; the error records
-  // with the facts of their messages.
-  RunResult Json = Batch(Input, {"--format", "json"});
+// In JSON, read back: a record a line, each with its line first; the error
+// records with the facts of their messages.
+TEST(CalcTest, BatchJsonRecordsNameTheirLinesAndHoldTheErrorsFacts) {
+  RunResult Json = Batch(BatchInput, {"--format", "json"});
   EXPECT_EQ(Json.Status, 1);
-  EXPECT_EQ(Json.Errors, Errors);
+  EXPECT_EQ(Json.Errors, BatchErrors);
   std::vector<nlohmann::json> Records;
   for (const std::string& Line : SplitLines(Json.Output)) Records.push_back(nlohmann::json::parse(Line));
   ASSERT_EQ(Records.size(), 7u);
@@ -562,7 +568,7 @@ TEST(CalcTest, BatchRecordsNameTheirLinesAndBadLinesGiveErrorRecords) {
   EXPECT_EQ(Records[1], OneShot);
   EXPECT_EQ(Records[6]["fields"][0]["shown"], "5.000");
   const nlohmann::json& Error = Records[2]["error"];
-  EXPECT_EQ(Error["message"], Refused);
+  EXPECT_EQ(Error["message"], BatchRefused);
   EXPECT_EQ(Error["calculator"], Records[0]["calculator"]);  // calculator 3, as on line 2
   EXPECT_EQ(Error["field"], 1);
   EXPECT_EQ(Error["label"], "Power (units)");
@@ -570,15 +576,17 @@ TEST(CalcTest, BatchRecordsNameTheirLinesAndBadLinesGiveErrorRecords) {
   EXPECT_EQ(Error["reason"], "character");
   EXPECT_EQ(Error["character"], "X");
   EXPECT_EQ(Error["limits"], "1E-16 to 1E10");
-  EXPECT_EQ(Refused.substr(Refused.size() - Error["takes"].get<std::string>().size()), Error["takes"]);
+  EXPECT_EQ(BatchRefused.substr(BatchRefused.size() - Error["takes"].get<std::string>().size()), Error["takes"]);
   EXPECT_EQ(Records[3],
-            nlohmann::json::parse("{\"line\":6,\"error\":{\"message\":" + nlohmann::json(Unknown).dump() + "}}"));
-  EXPECT_EQ(Records[4]["error"]["message"], Result);
+            nlohmann::json::parse("{\"line\":6,\"error\":{\"message\":" + nlohmann::json(BatchUnknown).dump() + "}}"));
+  EXPECT_EQ(Records[4]["error"]["message"], BatchResult);
   nlohmann::json Long = nlohmann::json::parse(Batch("8 " + std::string(24, '1') + "\n", {"--format", "json"}).Output);
   EXPECT_EQ(Long["error"]["reason"], "length");
   EXPECT_EQ(Long["error"]["holds"], 23);
+}
 
-  // TSV: lines start with the input line's number, as the error lines do.
+// In TSV: lines start with the input line's number, as the error lines do.
+TEST(CalcTest, BatchTsvLinesStartWithTheirLineNumbers) {
   RunResult Tsv = Batch("3 100W\n\n9\n3 5X\n", {"--format", "tsv"});
   EXPECT_EQ(Tsv.Status, 1);
   EXPECT_EQ(Tsv.Output,
@@ -590,8 +598,8 @@ TEST(CalcTest, BatchRecordsNameTheirLinesAndBadLinesGiveErrorRecords) {
             "3\tNoise figure 2\t10.00\tdB\t10\n"
             "3\tTotal noise figure\t1.300\tdB\t1.2998793622358957\n"
             "4\terror\t" +
-                Refused + "\n");
-  EXPECT_EQ(Tsv.Errors, "meridox: line 4: " + Refused + "\n");
+                BatchRefused + "\n");
+  EXPECT_EQ(Tsv.Errors, "meridox: line 4: " + BatchRefused + "\n");
 }
 
 // The result line's value is the one it was drawn from: written to the

@@ -63,7 +63,8 @@ class CalcHost : public Host {
   // program's run returns.
   int Conclude(int Status) {
     if (!Streams.Flush()) {
-      ReportWriteError();
+      Failed = true;
+      Printer.Report(0, Streams.WriteError());
     } else if (!Ended) {
       Printer.Report(0,
                      "the program ended (exit code " + std::to_string(Status) + ") before the calculations were done");
@@ -187,10 +188,7 @@ class CalcHost : public Host {
   bool StartNext() {
     Steps.clear();
     NextStep = 0;
-    if (Streams.WriteFailed()) {
-      ReportWriteError();  // the results would be lost: no more calculations
-      return false;
-    }
+    if (Streams.WriteFailed()) return false;  // the results would be lost: no more calculations
     if (ListOnly) {
       if (!Started) Printer.PrintList(Titles);
       Started = true;
@@ -214,7 +212,9 @@ class CalcHost : public Host {
     std::string Line, Error;
     for (;;) {
       CalcStreams::LineState State = Streams.ReadLine(MostLineBytes, &Line);
-      if (State == CalcStreams::InputEnded) return false;
+      // The answers so far lost as they were written out before a wait: no
+      // more calculations.
+      if (State == CalcStreams::InputEnded || Streams.WriteFailed()) return false;
       if (State == CalcStreams::InputFailed) {
         Failed = true;
         Printer.Report(0, "cannot read standard input: " + Streams.ReadError());
@@ -273,12 +273,6 @@ class CalcHost : public Host {
     Printer.Report(InputLine(), Message);
   }
 
-  // The output lost, told once.
-  void ReportWriteError() {
-    if (!WriteReported) Printer.Report(0, Streams.WriteError());
-    Failed = WriteReported = true;
-  }
-
   const CalcProgram& Program;
   const bool FromInput, ListOnly;
   const Request Given;
@@ -298,7 +292,7 @@ class CalcHost : public Host {
   bool ErrorSeen = false;
   std::string Copied;
 
-  bool Started = false, Ended = false, Failed = false, WriteReported = false;
+  bool Started = false, Ended = false, Failed = false;
   long LineNumber = 0;
   uint64_t TickCount;  // the virtual clock, started as the script host starts its
 };

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "CalcAccess.h"
 #include "app/ExitHandler.h"
-#include "console/Furniture.h"
 #include "engine/Catalogue.h"
 #include "host/common/HostModule.h"
 #include "host/common/NamedDisplays.h"
@@ -19,7 +19,6 @@
 #include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
-#include "window/WindowLayout.h"
 
 namespace {
 
@@ -38,35 +37,6 @@ std::string FieldsText() {
       Text += "|\n";
     }
   return Text;
-}
-
-// The program's side of --calc: its values kept at start and restored for
-// each calculation, and its run.
-CalcProgram CalculatorAccess() {
-  static FieldsState Start;
-  CalcProgram Access;
-  Access.Layout = {.FirstFieldRow = FirstFieldRow,
-                   .LimitsFrom = LimitsColumn,
-                   .LimitsTo = LimitsColumn + LimitsCells - 1,
-                   .LabelFrom = LabelJoinColumn,
-                   .LabelTo = LabelColumn + LabelCells - 1,
-                   .ValueFrom = ValueColumn,
-                   .ValueTo = LastValueColumn,
-                   .ResultRow = ResultRow,
-                   .ResultLabelFrom = ResultLabelColumn,
-                   .ResultValueTo = HintColumn - 1,
-                   .HintColumn = HintColumn,
-                   .MenuItemCells = static_cast<int>(sizeof MenuItemText[0].Chars)};
-  Access.MenuItemPlace = [](int Item, int* Column, int* Row) {
-    *Column = MenuItemColumn(Item);
-    *Row = MenuItemRow(Item);
-  };
-  Access.LastEditableRow = LastEditableRow;
-  Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
-  Access.KeepStart = [] { SaveFields(&Start); };
-  Access.RestoreStart = [](int Calculator) { RestoreFields(Start, Calculator); };
-  Access.Run = []() -> int { DosExit(RunProgram()); };
-  return Access;
 }
 
 // A standard stream closed when the program starts would be taken by the

@@ -26,11 +26,13 @@ endfunction()
 # meridox-node: the script host and --calc under node, with the real file
 # system (NODERAWFS) and the process's exit status. The command
 # build/wasm/meridox-node runs it as build/release/meridox is run.
-add_executable(meridox-node-module src/main.cpp)
+add_executable(meridox-node-module src/main.cpp src/CalcAccess.cpp)
 set_target_properties(meridox-node-module PROPERTIES OUTPUT_NAME meridox-node SUFFIX .js)
 target_link_libraries(meridox-node-module PRIVATE meridox_program meridox_script)
+set(NodePollLibrary ${CMAKE_SOURCE_DIR}/src/host/script/NodePoll.js)
 target_link_options(meridox-node-module PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
-  -sALLOW_MEMORY_GROWTH=1)
+  -sALLOW_MEMORY_GROWTH=1 "SHELL:--js-library ${NodePollLibrary}")
+set_property(TARGET meridox-node-module APPEND PROPERTY LINK_DEPENDS ${NodePollLibrary})
 meridox_wasm_digest(meridox-node-module)
 string(REPLACE ";" " " NodeCommand "${CMAKE_CROSSCOMPILING_EMULATOR}")
 file(WRITE ${CMAKE_BINARY_DIR}/meridox-node.in

@@ -172,6 +172,30 @@ TEST(TerminalInputTest, SequencesDecodeToKeysWithTheirModifiers) {
   EXPECT_EQ(Decode(std::string("\0", 1)), "C-Space") << "NUL, which a C string cannot hold";
 }
 
+// Malformed UTF-8 (RFC 3629) types nothing: overlong forms of ASCII, which
+// would type the digits they stand for, surrogates, and code points past
+// U+10FFFF; what follows is read as it is.
+TEST(TerminalInputTest, MalformedUtf8TypesNothing) {
+  const SequenceCase Cases[] = {
+      {"\xc0\xb1\xc0\xb0\xc0\xb0", ""},
+      {"\xe0\x80\xb1", ""},
+      {"\xf0\x80\x80\xb1", ""},
+      {"\xed\xa0\x80\xed\xbf\xbf", ""},
+      {"\xf4\x90\x80\x80", ""},
+      {"\xf7\xbf\xbf\xbf", ""},
+      {"\xc0\xb1"
+       "3",
+       "'3'"},
+      {"\x1b\xc0\xb1", ""},
+      {"\xed\x9f\xbf\xf4\x8f\xbf\xbf", "'U+55295' 'U+1114111'"},
+  };
+  for (const SequenceCase& Case : Cases) {
+    EXPECT_EQ(Decode(Case.Bytes), Case.Keys) << testing::PrintToString(std::string(Case.Bytes));
+    EXPECT_EQ(Decode(Case.Bytes, true), Case.Keys)
+        << "byte by byte " << testing::PrintToString(std::string(Case.Bytes));
+  }
+}
+
 TEST(TerminalInputTest, EscapeStandsAloneOnlyWhenNothingFollowsInTime) {
   struct TimedCase {
     std::vector<std::string> Chunks;  // each chunk arrives after the previous one timed out

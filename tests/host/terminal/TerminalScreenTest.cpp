@@ -41,6 +41,78 @@ TEST(TerminalScreenTest, ColoursReduceToTheNearestOfTheTerminalsPalette) {
   }
 }
 
+// The colour a terminal shows for a reduced colour at Depth: the VGA's
+// values for the ANSI colours, as most terminals show them, and xterm's
+// fixed cube and grey ramp above them. The test's own tables.
+uint32_t ShownRgb(uint32_t Reduced, ColourDepth Depth) {
+  static const uint32_t Ansi[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                                    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+  if (Depth == ColourDepth::Direct) return Reduced;
+  if (Depth != ColourDepth::Indexed) return Ansi[Reduced];
+  if (Reduced >= 232) return 0x010101 * (8 + 10 * (Reduced - 232));
+  static const uint32_t Levels[6] = {0, 95, 135, 175, 215, 255};
+  uint32_t Cube = Reduced - 16;
+  return Levels[Cube / 36] << 16 | Levels[Cube / 6 % 6] << 8 | Levels[Cube % 6];
+}
+
+bool Grey(uint32_t Rgb) { return (Rgb >> 16 & 0xFF) == (Rgb >> 8 & 0xFF) && (Rgb >> 8 & 0xFF) == (Rgb & 0xFF); }
+
+// Every colour the palette can hold (the 64 EGA values) keeps its hue at
+// every depth: a chromatic colour never becomes a grey, and the eight and
+// sixteen colours stay within what the depth selects.
+TEST(TerminalScreenTest, NoChromaticColourTurnsGreyAtAnyDepth) {
+  for (ColourDepth Depth : {ColourDepth::Eight, ColourDepth::Basic, ColourDepth::Indexed, ColourDepth::Direct}) {
+    for (int Ega = 0; Ega < 64; ++Ega) {
+      uint32_t Rgb = EgaToRgb(static_cast<uint8_t>(Ega)), Reduced = ReduceColour(Rgb, Depth);
+      SCOPED_TRACE(testing::Message() << "EGA " << Ega << ", depth " << static_cast<int>(Depth));
+      if (Depth == ColourDepth::Eight) {
+        EXPECT_LT(Reduced, 8u);
+      } else if (Depth == ColourDepth::Basic) {
+        EXPECT_LT(Reduced, 16u);
+      }
+      EXPECT_EQ(Grey(ShownRgb(Reduced, Depth)), Grey(Rgb))
+          << std::hex << Rgb << " shown as " << ShownRgb(Reduced, Depth);
+    }
+  }
+}
+
+// The VGA's sixteen colours, and the main screen's panels, on terminals of
+// eight and sixteen colours: each to its ANSI namesake (brown to yellow, the
+// light ones to the bright ones where there are sixteen), the panels' grey
+// green to green (it was bright black, the nearest in RGB).
+TEST(TerminalScreenTest, FewColoursGoToTheirAnsiNamesakes) {
+  struct NamesakeCase {
+    const char* Name;
+    uint32_t Rgb;
+    int Of8, Of16;
+  } Cases[] = {
+      {"black", 0x000000, 0, 0},
+      {"blue", 0x0000AA, 4, 4},
+      {"green", 0x00AA00, 2, 2},
+      {"cyan", 0x00AAAA, 6, 6},
+      {"red", 0xAA0000, 1, 1},
+      {"magenta", 0xAA00AA, 5, 5},
+      {"brown", 0xAA5500, 3, 3},
+      {"light grey", 0xAAAAAA, 7, 7},
+      {"dark grey", 0x555555, 0, 8},
+      {"light blue", 0x5555FF, 4, 12},
+      {"light green", 0x55FF55, 2, 10},
+      {"light cyan", 0x55FFFF, 6, 14},
+      {"light red", 0xFF5555, 1, 9},
+      {"light magenta", 0xFF55FF, 5, 13},
+      {"yellow", 0xFFFF55, 3, 11},
+      {"white", 0xFFFFFF, 7, 15},
+      {"the panels' green", EgaToRgb(MenuPalette[2]), 2, 10},
+      {"the background's blue", EgaToRgb(BackgroundPalette[10]), 4, 4},
+  };
+  for (const NamesakeCase& Case : Cases) {
+    EXPECT_EQ(ReduceColour(Case.Rgb, ColourDepth::Eight), static_cast<uint32_t>(Case.Of8)) << Case.Name;
+    EXPECT_EQ(ReduceColour(Case.Rgb, ColourDepth::Basic), static_cast<uint32_t>(Case.Of16)) << Case.Name;
+  }
+  EXPECT_EQ(ColourParameters(2, ColourDepth::Eight, true), "42");
+  EXPECT_EQ(ColourParameters(7, ColourDepth::Eight, false), "37");
+}
+
 TEST(TerminalScreenTest, ColoursAreSelectedWithTheSgrOfTheirDepth) {
   struct SgrCase {
     uint32_t Reduced;
@@ -78,8 +150,11 @@ TEST(TerminalScreenTest, TheDepthComesFromTheOptionThenTheTerminal) {
       {0, "", "xterm-direct", true, 16777216, ColourDepth::Direct},
       {0, "", "xterm-256color", false, 256, ColourDepth::Indexed},
       {0, "", "mystery-256color", false, -1, ColourDepth::Indexed},
-      {0, "", "xterm", false, 8, ColourDepth::Basic},
-      {0, "yes", "linux", false, 8, ColourDepth::Basic},
+      {0, "", "xterm", false, 8, ColourDepth::Eight},
+      {0, "yes", "linux", false, 8, ColourDepth::Eight},
+      {0, "", "xterm-16color", false, 16, ColourDepth::Basic},
+      {0, "", "mystery", false, -1, ColourDepth::Basic},
+      {16, "", "xterm", false, 8, ColourDepth::Basic},
   };
   for (const DepthCase& Case : Cases)
     EXPECT_EQ(ChooseColourDepth(Case.Option, Case.ColourTerm, Case.Term, Case.Rgb, Case.Colours), Case.Depth)

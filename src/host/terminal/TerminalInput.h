@@ -16,6 +16,7 @@ struct TerminalKey {
   PcKey Key = PcKey::None;  // the key pressed, or None for typed text
   KeyModifiers Modifiers;   // the modifiers reported with it
   char32_t Text = 0;        // typed text when Key is None: one Unicode character
+  int Wheel = 0;            // or a notch of the mouse wheel: -1 up, 1 down (Key None, no Text)
 };
 
 // How long the rest of an escape sequence may take to follow its ESC before
@@ -34,7 +35,9 @@ constexpr int KittyKeyboardFlags = 1 | 2 | 8 | 16;
 // with their modifiers, xterm's modifyOtherKeys form and the kitty keyboard
 // protocol (whose key releases give the extended shift state). Ctrl-F
 // followed by 1-9, 0, - or = gives F1-F12, for terminals that keep function
-// keys for themselves. Owned by the terminal host.
+// keys for themselves. Mouse reports (SGR and the older X10 form) give the
+// wheel's notches; the terminal's other reports are kept apart for the
+// host. Owned by the terminal host.
 class TerminalDecoder {
  public:
   // Takes bytes read from the terminal and appends the keys they complete to
@@ -53,6 +56,15 @@ class TerminalDecoder {
   // kitty protocol's press and release reports of the modifier and lock
   // keys; 0 from a terminal that reports none.
   uint16_t ShiftState() const { return Shift; }
+
+  // The terminal's reports that came since the last call (CSI ? ... forms:
+  // the modes' DECRPM, the device attributes), as they came; the keys leave
+  // them out. Used by the terminal host for the answers to its questions.
+  std::string TakeReports() {
+    std::string Taken;
+    Taken.swap(Reports);
+    return Taken;
+  }
 
  private:
   // Decodes what it can from the start of Held; with Flush, a sequence that
@@ -73,10 +85,14 @@ class TerminalDecoder {
   void NoteModifier(uint16_t Bit, bool Down);
   // Hands a decoded key on, applying the Ctrl-F prefix.
   void Emit(TerminalKey Key, std::vector<TerminalKey>* Keys);
+  // A mouse report of Button (its bits as xterm sends them): a notch of the
+  // wheel is kept, anything else dropped.
+  void MouseReport(int Button, std::vector<TerminalKey>* Keys);
 
   std::string Held;             // bytes of a sequence not yet complete
   bool FunctionPrefix = false;  // Ctrl-F was pressed: the next digit is a function key
   uint16_t Shift = 0;           // extended shift state from kitty reports
+  std::string Reports;          // the terminal's reports not yet taken
 };
 
 // The BIOS keystroke (scan code << 8 | character) that a decoded key gives,

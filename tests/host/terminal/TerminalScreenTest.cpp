@@ -9,6 +9,7 @@
 #include "console/TextOutput.h"
 #include "host/terminal/TerminalScreen.h"
 #include "platform/Display.h"
+#include "platform/KeyboardBios.h"
 #include "platform/VideoBios.h"
 #include "support/TestHost.h"
 
@@ -374,9 +375,25 @@ void DrawUnderlineCursor(int Column, int Row) {
   StoreLine(Column, Row, 14, 0xFF);
 }
 
+// The program begins to wait for a key with its cursor on (Column, Row), as
+// its key wait does: the text position parked there, then a test for a key.
+void WaitAt(int Column, int Row) {
+  BiosSetCursor(static_cast<uint8_t>(Column), static_cast<uint8_t>(Row));
+  ASSERT_FALSE(BiosKeyWaiting());
+}
+
+// A key comes and the program takes it: its wait has ended.
+void TakeKey() {
+  KeyboardPush(0x1C0D);
+  ASSERT_TRUE(BiosKeyWaiting());
+  BiosReadKey();
+}
+
 // Where the terminal can shape its cursor, the program's blinking cursor is
-// the terminal's: placed and shaped once, and then its blinks write
-// nothing; other changes come back to it with DECRC.
+// the terminal's: it stands on the key wait's cell from the moment the wait
+// begins, before the program first draws it, is shaped as the program draws
+// it, and its blinks write nothing; other changes come back to it with
+// DECRC; it goes as the wait ends, whatever the cell shows.
 TEST(TerminalScreenTest, TheProgramsCursorIsTheTerminalsOwn) {
   UseTestHost();
   ClearWindow(0, 0, 0, 79, 29);
@@ -386,13 +403,15 @@ TEST(TerminalScreenTest, TheProgramsCursorIsTheTerminalsOwn) {
   Screen.SetSize(80, 30);
   Shown(Screen);
 
-  DrawUnderlineCursor(44, 21);
+  WaitAt(44, 21);
   EXPECT_EQ(Shown(Screen),
             "\x1b[3 q\x1b[22;45H\x1b"
             "7\x1b[?25h")
-      << "a blinking underline on the cell, its glyph left as it is";
+      << "at once on the wait's cell, a blinking underline, its glyph left as it is";
+  DrawUnderlineCursor(44, 21);
+  EXPECT_EQ(Shown(Screen), "") << "the program draws its cursor: nothing to write";
   DrawGlyphs(44, 21, MakeText<1>("1"));
-  EXPECT_EQ(Shown(Screen), "") << "the cursor blinks off: nothing to write";
+  EXPECT_EQ(Shown(Screen), "") << "the cursor blinks off";
   DrawUnderlineCursor(44, 21);
   EXPECT_EQ(Shown(Screen), "") << "and on again";
 
@@ -403,21 +422,40 @@ TEST(TerminalScreenTest, TheProgramsCursorIsTheTerminalsOwn) {
       << "back to the cursor in two bytes";
   EXPECT_FALSE(Screen.WroteMuch());
 
-  // Insert mode: a white block on the next cell; the cell under it is shown
-  // as it was.
+  // A key, and the wait on the next cell in insert mode: the cursor moves
+  // there at once, and is a block once the program draws it so; the cell
+  // under it is shown as it was.
   DrawGlyphs(44, 21, MakeText<1>("1"));
-  DrawGlyphs(45, 21, MakeText<1>("█"));
+  TakeKey();
+  WaitAt(45, 21);
   EXPECT_EQ(Shown(Screen),
-            "\x1b[1 q\x1b[22;46H\x1b"
+            "\x1b[22;46H\x1b"
             "7");
+  DrawGlyphs(45, 21, MakeText<1>("█"));
+  EXPECT_EQ(Shown(Screen), "\x1b[1 q");
   DrawGlyphs(45, 21, MakeText<1>("5"));
   EXPECT_EQ(Shown(Screen), "");
 
-  // The cell shows something else: the cursor has gone.
+  // The cell changes while the wait goes on: it is written, the cursor stays.
   DrawGlyphs(45, 21, MakeText<1>(" "));
-  EXPECT_EQ(Shown(Screen), "\x1b[22;46H \x1b[?25l");
+  EXPECT_EQ(Shown(Screen),
+            "\x1b[22;46H \x1b"
+            "8");
+
+  // The wait ends: the cursor goes at once, however the cell looks.
+  TakeKey();
+  EXPECT_EQ(Shown(Screen), "\x1b[?25l");
+  // A screen drawn over it with a blank like the cell's, and a wait with the
+  // cursor parked off the grid (the help viewer's): no cursor comes back.
+  ClearWindow(0, 1, 1, 77, 27);
+  WaitAt(0, 32);
+  EXPECT_EQ(Shown(Screen).find("\x1b[?25h"), std::string::npos);
+  EXPECT_EQ(Shown(Screen), "");
 
   // A terminal that cannot shape its cursor is shown the cursor as drawn.
+  DrawGlyphs(44, 21, MakeText<1>("1"));
+  TakeKey();
+  WaitAt(44, 21);
   TerminalScreen Plain(ColourDepth::Direct);
   Plain.SetSize(80, 30);
   Shown(Plain);
@@ -435,7 +473,7 @@ TEST(TerminalScreenTest, TheNoticeHidesTheTerminalsCursor) {
   Screen.UseTerminalCursor(true);
   Screen.SetSize(80, 30);
   Shown(Screen);
-  DrawUnderlineCursor(44, 21);
+  WaitAt(44, 21);
   ASSERT_EQ(Count(Shown(Screen), "\x1b[?25h"), 1);
   Screen.SetSize(79, 30);
   std::string Notice = Shown(Screen);
@@ -459,14 +497,27 @@ TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
   std::string Notice = Shown(Screen);
   EXPECT_EQ(Notice,
             "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at least 80 x 30 cells; this terminal has 79 x 30. Please make "
-            "it\x1b[2;1Hlarger.\x1b[3;1HAlt-X or Ctrl-C ends MERIDOX.");
+            "it\x1b[2;1Hlarger (for example xterm -geometry 80x30), or run meridox --window where a\x1b[3;1Hdisplay "
+            "is reachable, or meridox --calc for one answer. With 80 columns and 12\x1b[4;1Hrows or more it shows "
+            "part of the screen at a time.\x1b[5;1HAlt-X or Ctrl-C ends MERIDOX.");
   EXPECT_TRUE(Screen.TooSmall(Display));
   EXPECT_EQ(Shown(Screen), "") << "the notice is written once";
   Screen.SetSize(20, 29);
   EXPECT_EQ(Shown(Screen),
             "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at\x1b[2;1Hleast 80 x 30 cells;\x1b[3;1Hthis terminal "
-            "has\x1b[4;1H20 x 29. Please make\x1b[5;1Hit larger.\x1b[6;1HAlt-X or Ctrl-C ends\x1b[7;1HMERIDOX.")
-      << "wrapped to a narrow terminal";
+            "has\x1b[4;1H20 x 29. Please make\x1b[5;1Hit larger (for\x1b[6;1Hexample xterm\x1b[7;1H-geometry 80x30), "
+            "or\x1b[8;1Hrun meridox --window\x1b[9;1Hwhere a display is\x1b[10;1Hreachable, or\x1b[11;1Hmeridox "
+            "--calc for\x1b[12;1Hone answer. With 80\x1b[13;1Hcolumns and 12 rows\x1b[14;1Hor more it "
+            "shows\x1b[15;1Hpart of the screen\x1b[16;1Hat a time.\x1b[17;1HAlt-X or Ctrl-C ends\x1b[18;1HMERIDOX.")
+      << "wrapped to a narrow terminal, an example broken only where it does not fit on a line";
+  Screen.SetSize(30, 4);
+  EXPECT_EQ(Shown(Screen),
+            "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at least 80 x 30\x1b[2;1Hcells; this terminal has\x1b[3;1H30 x "
+            "4. Please make it larger\x1b[4;1HAlt-X or Ctrl-C ends MERIDOX.")
+      << "how to leave shows where the rest does not fit";
+  Screen.SetSize(80, 11);
+  EXPECT_NE(Shown(Screen).find("80 x 30 cells; this terminal has 80 x 11"), std::string::npos)
+      << "fewer than 12 rows: the notice";
   Screen.SetSize(80, 30);
   EXPECT_FALSE(Screen.TooSmall(Display));
   std::string Again = Shown(Screen);

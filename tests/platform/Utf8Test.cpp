@@ -55,7 +55,9 @@ TEST(Utf8Test, OnlyWellFormedSequencesAreCharacters) {
     int32_t Character = 0;
     size_t Length = Utf8Decode(C.Bytes.data(), C.Bytes.size(), 0, &Character);
     EXPECT_EQ(Length, C.Length) << testing::PrintToString(C.Bytes);
-    if (C.Length > 0) EXPECT_EQ(Character, C.Character) << testing::PrintToString(C.Bytes);
+    if (C.Length > 0) {
+      EXPECT_EQ(Character, C.Character) << testing::PrintToString(C.Bytes);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/common/ScreenCells.h"
+#include "host/terminal/SmallTerminalNotice.h"
 #include "platform/Host.h"
 
 namespace {

@@ -14,7 +14,6 @@
 // DoubleSizeLetters.cpp, TerminalCursor.cpp and TerminalView.cpp.
 #include "host/terminal/BlockCharacters.h"
 #include "host/terminal/DoubleSizeLetters.h"
-#include "host/terminal/SmallTerminalNotice.h"
 #include "host/terminal/TerminalCells.h"
 #include "host/terminal/TerminalColours.h"
 #include "platform/Host.h"

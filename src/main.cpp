@@ -3,19 +3,20 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/ExitHandler.h"
+#include "console/Furniture.h"
 #include "engine/Catalogue.h"
 #include "host/common/HostModule.h"
+#include "host/common/NamedDisplays.h"
 #include "host/common/Options.h"
 #include "host/script/CalcHost.h"
 #include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -39,27 +40,30 @@ std::string FieldsText() {
 // The program's side of --calc: its values kept at start and restored for
 // each calculation, and its run.
 CalcProgram CalculatorAccess() {
-  static double StartValues[13][4];
-  static ShortString<13> StartLimits[13][4];
+  static FieldsState Start;
   CalcProgram Access;
+  Access.Layout = {.FirstFieldRow = FirstFieldRow,
+                   .LimitsFrom = LimitsColumn,
+                   .LimitsTo = LimitsColumn + LimitsCells - 1,
+                   .LabelFrom = LabelJoinColumn,
+                   .LabelTo = LabelColumn + LabelCells - 1,
+                   .ValueFrom = ValueColumn,
+                   .ValueTo = LastValueColumn,
+                   .ResultRow = ResultRow,
+                   .ResultLabelFrom = ResultLabelColumn,
+                   .ResultValueTo = HintColumn - 1,
+                   .HintColumn = HintColumn,
+                   .MenuItemCells = static_cast<int>(sizeof MenuItemText[0].Chars)};
+  Access.MenuItemPlace = [](int Item, int* Column, int* Row) {
+    *Column = MenuItemColumn(Item);
+    *Row = MenuItemRow(Item);
+  };
   Access.LastEditableRow = LastEditableRow;
   Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
-  Access.KeepStart = [] {
-    std::memcpy(StartValues, FieldValues, sizeof StartValues);
-    std::memcpy(StartLimits, LimitsText, sizeof StartLimits);
-  };
-  Access.RestoreStart = [](int Calculator) {
-    std::memcpy(FieldValues[Calculator], StartValues[Calculator], sizeof FieldValues[Calculator]);
-    std::memcpy(LimitsText[Calculator], StartLimits[Calculator], sizeof LimitsText[Calculator]);
-  };
+  Access.KeepStart = [] { SaveFields(&Start); };
+  Access.RestoreStart = [](int Calculator) { RestoreFields(Start, Calculator); };
   Access.Run = []() -> int { DosExit(RunProgram()); };
   return Access;
-}
-
-bool DisplayReachable() {
-  const char* X = std::getenv("DISPLAY");
-  const char* Wayland = std::getenv("WAYLAND_DISPLAY");
-  return (X && *X) || (Wayland && *Wayland);
 }
 
 }  // namespace
@@ -74,7 +78,7 @@ int main(int argc, char** argv) {
   Options::HostKind Kind = Settings.HostChoice;
   bool OnTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (Kind == Options::Automatic) {
-    if (DisplayReachable())
+    if (DisplaysNamed().Any())
       Kind = Options::Window;
     else if (OnTerminal)
       Kind = Options::Terminal;

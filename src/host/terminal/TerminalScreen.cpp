@@ -22,16 +22,16 @@ void TerminalScreen::SetSize(int Columns, int Rows) {
 }
 
 bool TerminalScreen::TooSmall(const DisplayState& State) const {
-  return TerminalColumns < TextColumns || TerminalRows < std::min(ScreenRows(State), MinimumViewRows);
+  return TerminalColumns < TextColumns || TerminalRows < std::min(DisplayTextRows(State), MinimumViewRows);
 }
 
 bool TerminalScreen::ShowsView(const DisplayState& State) const {
-  return !TooSmall(State) && TerminalRows < ScreenRows(State);
+  return !TooSmall(State) && TerminalRows < DisplayTextRows(State);
 }
 
 std::string TerminalScreen::Update(const DisplayState& State, const DisplayChanges& Changes) {
   std::string Out;
-  int Rows = ScreenRows(State);
+  int Rows = DisplayTextRows(State);
   Runs = CellsOut = 0;
   Selected = false;
   if (TooSmall(State)) return ShowNotice();
@@ -98,7 +98,8 @@ void TerminalScreen::FindChanges(const DisplayState& State, const DisplayChanges
 
 void TerminalScreen::WriteCells(const DisplayState& State, int First, int End, int Left, int Top, std::string* Out) {
   uint32_t Colours[16];
-  for (int i = 0; i < 16; ++i) Colours[i] = ReduceColour(EgaToRgb(State.Palette[i] & 0x3F), Depth);
+  DisplayPaletteRgb(State, Colours);
+  for (uint32_t& Colour : Colours) Colour = ReduceColour(Colour, Depth);
   int CursorColumn = -1, CursorRow = -1;  // where the terminal's cursor is, when known
   for (int Row = First; Row < End; ++Row)
     for (int Column = 0; Column < TextColumns; ++Column) {

@@ -166,11 +166,16 @@ class TerminalHost : public Host {
     if (TakeEndRequest()) PlatformRequestEnd();
   }
 
+  // How long the decoder's held bytes may wait for their rest: the escape
+  // timeout, or, for an answer still awaited that came in pieces, as long as
+  // the answers may take (a piece of one read as keys would type them).
+  int HeldTimeoutMs() const { return AnswersAwaited && Decoder.HoldsReport() ? ModeAnswerTimeoutMs : EscapeTimeoutMs; }
+
   // How long a wait may last: Ms (-1 for ever), shortened to the end of the
-  // escape timeout while a sequence is incomplete.
+  // held bytes' timeout while a sequence is incomplete.
   int WaitMs(int Ms) const {
     if (!Decoder.Waiting()) return Ms;
-    int Left = static_cast<int>(std::ceil(EscapeTimeoutMs - (MonotonicSeconds() - HeldSince) * 1000));
+    int Left = static_cast<int>(std::ceil(HeldTimeoutMs() - (MonotonicSeconds() - HeldSince) * 1000));
     if (Left < 0) Left = 0;
     return Ms < 0 || Left < Ms ? Left : Ms;
   }
@@ -201,7 +206,7 @@ class TerminalHost : public Host {
         PlatformRequestEnd();
       }
     }
-    if (Decoder.Waiting() && (MonotonicSeconds() - HeldSince) * 1000 >= EscapeTimeoutMs) Decoder.TimeOut(&Keys);
+    if (Decoder.Waiting() && (MonotonicSeconds() - HeldSince) * 1000 >= HeldTimeoutMs()) Decoder.TimeOut(&Keys);
     TakeAnswers();
     // Under the notice of a terminal too small, keys do not reach the hidden
     // program; only the two that end it do. A view of some of the grid's rows

@@ -77,6 +77,11 @@ class TerminalDecoder {
   // keys; 0 from a terminal that reports none.
   uint16_t ShiftState() const { return Shift; }
 
+  // Whether the bytes held begin a report of the terminal (CSI ?, which no
+  // key sends), whose rest may take longer than a key's. Used by the
+  // terminal host while it awaits the answers to its questions.
+  bool HoldsReport() const { return Held.compare(0, 3, "\x1b[?") == 0; }
+
   // The terminal's reports that came since the last call (CSI ? ... forms:
   // the modes' DECRPM, the device attributes), as they came; the keys leave
   // them out. Used by the terminal host for the answers to its questions.

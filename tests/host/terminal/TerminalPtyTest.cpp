@@ -268,6 +268,25 @@ TEST(TerminalPtyTest, TheAnswersThatComeAfterTheStartDecideTheGiveBack) {
   }
 }
 
+// An answer that comes in pieces far apart (a slow link) is still an
+// answer: its first piece is not taken for Esc and typed keys ("6" would
+// open calculator 6), and the give-back follows it.
+TEST(TerminalPtyTest, AnAnswerInPiecesTypesNothing) {
+  PtyProgram Program;
+  ASSERT_TRUE(Program.Started());
+  std::string Got;
+  ASSERT_GE(Program.MillisecondsUntil("Press keys 1", &Got), 0);
+  Program.Type("\x1b[?25;2$y\x1b[?6");
+  Program.Read(150);
+  Program.Type("2;22c");
+  EXPECT_EQ(Program.Read(400).find("Esc for menu"), std::string::npos) << "no calculator opened";
+  Program.Type("\x1bx");
+  Got = Program.ReadUntil("\x1b[?1049l", 5);
+  size_t Restore = Got.rfind("\x1b[<u");
+  ASSERT_NE(Restore, std::string::npos) << Printable(Got);
+  EXPECT_EQ(Got.find("\x1b[?25h", Restore), std::string::npos) << "the cursor was hidden: " << Printable(Got);
+}
+
 // A terminal that never answers the start's questions delays the first
 // frame no more than one that answers only the device attributes (it was
 // half a second more).

@@ -398,19 +398,7 @@ size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>*
   size_t Used = End + 1 - At;
   if ((Final < 0x40 || Final > 0x7E) && Final != '$') return End - At;  // broken off: drop it, read on
   std::string Text = Held.substr(Start, ParameterEnd - Start);
-  if (!Text.empty() && Text[0] == '<' && (Final == 'M' || Final == 'm')) {
-    // The SGR form of a mouse report: CSI < button ; column ; row M (a
-    // press) or m (a release).
-    if (Final == 'M') MouseReport(Parameters(Text.substr(1)).At(0, 0, 0), Keys);
-    return Used;
-  }
-  if (!Text.empty() && Text[0] >= 0x3C) {
-    // A private form: a report, not a key; a mode report ends in "$y".
-    if (Final == '$' && End + 1 >= Held.size()) return 0;
-    if (Final == '$' && Held[End + 1] == 'y') ++Used;
-    Reports.append(Held, At, Used);
-    return Used;
-  }
+  if (!Text.empty() && Text[0] >= 0x3C) return DecodePrivate(At, End, Text, Keys);
   Parameters Numbers(Text);
   int ModifierParameter = Numbers.At(1, 0, 1);
   int Event = Numbers.At(1, 1, 1);
@@ -432,6 +420,22 @@ size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>*
   Modifiers.Alt = Modifiers.Alt || Alt;
   PcKey Key = CsiKey(Final, Numbers.At(0, 0, 0), &Modifiers);
   if (Key != PcKey::None && Event != EventRelease) Emit(KeyOf(Key, Modifiers), Keys);
+  return Used;
+}
+
+size_t TerminalDecoder::DecodePrivate(size_t At, size_t End, const std::string& Text, std::vector<TerminalKey>* Keys) {
+  char Final = Held[End];
+  size_t Used = End + 1 - At;
+  if (Text[0] == '<' && (Final == 'M' || Final == 'm')) {
+    // The SGR form of a mouse report: CSI < button ; column ; row M (a
+    // press) or m (a release).
+    if (Final == 'M') MouseReport(Parameters(Text.substr(1)).At(0, 0, 0), Keys);
+    return Used;
+  }
+  // A report, not a key, kept for the host; a mode report ends in "$y".
+  if (Final == '$' && End + 1 >= Held.size()) return 0;
+  if (Final == '$' && Held[End + 1] == 'y') ++Used;
+  Reports.append(Held, At, Used);
   return Used;
 }
 

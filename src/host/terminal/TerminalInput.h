@@ -102,6 +102,10 @@ class TerminalDecoder {
   size_t DecodeEscape(size_t At, bool Flush, std::vector<TerminalKey>* Keys);
   size_t DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>* Keys);
   size_t DecodeSs3(size_t At, bool Alt, std::vector<TerminalKey>* Keys);
+  // A control sequence of the private form (its parameters Text begin with
+  // one of < = > ?, its final byte at End): a mouse report, or one of the
+  // terminal's reports, kept apart.
+  size_t DecodePrivate(size_t At, size_t End, const std::string& Text, std::vector<TerminalKey>* Keys);
   // A kitty or modifyOtherKeys report of key Code (a Unicode code point or
   // one of kitty's private-use codes), with Alt added when an ESC came first.
   void KeyReport(uint32_t Code, uint32_t Shifted, int Modifiers, bool Alt, int Event, char32_t Text,

@@ -101,8 +101,8 @@ void TerminalScreen::PageView() {
 
 void TerminalScreen::WriteViewMarks(const DisplayState& State, int Rows, int Visible, int Left, std::string* Out) {
   int Column = Left + TextColumns;  // the terminal's, from 0
-  if (Column >= TerminalColumns) return;
-  int Above = Visible < Rows && ViewTop > 0, Below = Visible < Rows && ViewTop + Visible < Rows;
+  if (Column >= TerminalColumns || Visible >= Rows) return;  // no spare column, or no view
+  int Above = ViewTop > 0, Below = ViewTop + Visible < Rows;
   if (Above == MarksAbove && Below == MarksBelow) return;
   uint32_t Margin = ReduceColour(EgaToRgb(State.Border & 0x3F), Depth), Mark = ReduceColour(MarkRgb, Depth);
   for (int Which = 0; Which < 2; ++Which) {

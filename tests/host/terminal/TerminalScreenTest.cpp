@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "app/MainMenu.h"
 #include "console/Furniture.h"
 #include "console/TextOutput.h"
+#include "host/common/ScreenCells.h"
 #include "host/terminal/TerminalScreen.h"
+#include "host/terminal/TerminalSequences.h"
 #include "platform/Display.h"
 #include "platform/KeyboardBios.h"
 #include "platform/VideoBios.h"
@@ -315,7 +318,7 @@ std::vector<std::string> ShownRows(const std::string& Out) {
   int Row = 0;
   for (size_t At = 0; At < Out.size();) {
     if (Out[At] == '\x1b') {
-      size_t End = Out.find_first_of("HJm", At);
+      size_t End = Out.find_first_of("HJmhl", At);
       if (Out[End] == 'H') Row = std::stoi(Out.substr(At + 2)) - 1;
       At = End + 1;
       continue;
@@ -528,6 +531,56 @@ TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
   BiosSetMode(0x03);
   Screen.SetSize(80, 25);
   EXPECT_EQ(Shown(Screen).find("at least"), std::string::npos);
+}
+
+// A terminal of 80 x 12 shows 12 of the main screen's rows: those of the
+// menu's box around the bar, as far as it must move from the top; the wheel
+// and the view key move it by hand within the screen's 30 rows, and the
+// mouse is reported while rows are hidden, no longer once all show.
+TEST(TerminalScreenTest, AViewOfFewerRowsFollowsTheBarAndScrollsByHand) {
+  UseTestHost();
+  HighlightedItem = 6;
+  DrawMainScreen();
+  TerminalScreen Screen(ColourDepth::Direct);
+  Screen.SetSize(80, 12);
+  EXPECT_FALSE(Screen.TooSmall(Display));
+  EXPECT_TRUE(Screen.ShowsView(Display));
+  std::string Out = Shown(Screen);
+  EXPECT_NE(Out.find(MouseReportingSequence(true)), std::string::npos);
+  std::vector<std::string> Rows = ShownRows(Out);
+  EXPECT_NE(Rows[1].find("Free software"), std::string::npos) << "grid row 6 on the second: rows 5-16 show";
+  EXPECT_NE(Rows[9].find("(6) VSWR"), std::string::npos) << Rows[9];
+  EXPECT_NE(Rows[11].find("\u255A"), std::string::npos) << "the box's bottom on the last row";
+  EXPECT_EQ(Shown(Screen), "") << "nothing changed, the view stays";
+  struct Step {
+    int Wheel;     // notches of three rows, or 0 for the view key
+    int FirstRow;  // the grid's row on the terminal's first
+  } Steps[] = {{1, 8}, {3, 17}, {1, 18}, {-10, 0}, {0, 6}, {0, 12}, {0, 18}, {0, 0}};
+  for (const Step& Each : Steps) {
+    if (Each.Wheel)
+      Screen.ScrollView(3 * Each.Wheel);
+    else
+      Screen.PageView();
+    Rows = ShownRows(Shown(Screen));
+    // The screen's own rows as text; the title's rows, which the terminal
+    // writes as text where the screen has none, left out.
+    std::string Text = ScreenText(Display);
+    std::vector<std::string> Lines;
+    for (size_t From = 0, End; (End = Text.find('\n', From)) != std::string::npos; From = End + 1)
+      Lines.push_back(Text.substr(From, End - From));
+    SCOPED_TRACE(testing::Message() << "view from row " << Each.FirstRow);
+    ASSERT_EQ(Lines.size(), 30u);
+    for (int Row = 0; Row < 12; ++Row) {
+      const std::string& Line = Lines[static_cast<size_t>(Each.FirstRow + Row)];
+      if (Line.find("\uFFFD") == std::string::npos) {
+        EXPECT_EQ(Rows[Row], Line) << "terminal row " << Row;
+      }
+    }
+  }
+  Screen.SetSize(80, 30);
+  EXPECT_NE(Shown(Screen).find(MouseReportingSequence(false)), std::string::npos);
+  EXPECT_FALSE(Screen.ShowsView(Display));
+  HighlightedItem = 1;
 }
 
 }  // namespace

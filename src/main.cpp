@@ -1,13 +1,16 @@
 // meridox: parses the command line, picks a host and hands control to the
 // program's start-up.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "CalcAccess.h"
 #include "app/ExitHandler.h"
-#include "console/Furniture.h"
 #include "engine/Catalogue.h"
 #include "host/common/HostModule.h"
 #include "host/common/NamedDisplays.h"
@@ -16,7 +19,6 @@
 #include "host/script/ScriptHost.h"
 #include "platform/Dos.h"
 #include "platform/Machine.h"
-#include "window/WindowLayout.h"
 
 namespace {
 
@@ -37,38 +39,26 @@ std::string FieldsText() {
   return Text;
 }
 
-// The program's side of --calc: its values kept at start and restored for
-// each calculation, and its run.
-CalcProgram CalculatorAccess() {
-  static FieldsState Start;
-  CalcProgram Access;
-  Access.Layout = {.FirstFieldRow = FirstFieldRow,
-                   .LimitsFrom = LimitsColumn,
-                   .LimitsTo = LimitsColumn + LimitsCells - 1,
-                   .LabelFrom = LabelJoinColumn,
-                   .LabelTo = LabelColumn + LabelCells - 1,
-                   .ValueFrom = ValueColumn,
-                   .ValueTo = LastValueColumn,
-                   .ResultRow = ResultRow,
-                   .ResultLabelFrom = ResultLabelColumn,
-                   .ResultValueTo = HintColumn - 1,
-                   .HintColumn = HintColumn,
-                   .MenuItemCells = static_cast<int>(sizeof MenuItemText[0].Chars)};
-  Access.MenuItemPlace = [](int Item, int* Column, int* Row) {
-    *Column = MenuItemColumn(Item);
-    *Row = MenuItemRow(Item);
-  };
-  Access.LastEditableRow = LastEditableRow;
-  Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
-  Access.KeepStart = [] { SaveFields(&Start); };
-  Access.RestoreStart = [](int Calculator) { RestoreFields(Start, Calculator); };
-  Access.Run = []() -> int { DosExit(RunProgram()); };
-  return Access;
+// A standard stream closed when the program starts would be taken by the
+// first file it opens, and what is meant for the stream would land in that
+// file (screen text in a recording): each closed one is opened on /dev/null
+// before anything else is opened. False when /dev/null cannot be opened.
+bool OpenClosedStandardStreams() {
+  for (int Stream = STDIN_FILENO; Stream <= STDERR_FILENO; ++Stream) {
+    if (fcntl(Stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // The streams below it are open, so this is the number it gets.
+    if (open("/dev/null", O_RDWR) != Stream) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!OpenClosedStandardStreams()) {
+    std::fprintf(stderr, "meridox: cannot open /dev/null for a closed standard stream: %s\n", std::strerror(errno));
+    return 2;
+  }
   Options Settings;
   int Status = ParseOptions(argc, argv, &Settings);
   if (Status >= 0) return Status;
@@ -86,11 +76,13 @@ int main(int argc, char** argv) {
       Kind = Options::Window;  // reported below as the missing display
   }
   std::string Error;
+  bool CutShort = false;  // a module file cut short: the installation is damaged, as an altered program is
   if (Kind == Options::Script) {
     Chosen = CreateScriptHost(Settings, FieldsText, &Error);
   } else if (Kind == Options::Window) {
 #ifdef MERIDOX_HAVE_DESKTOP_HOST
-    if (const HostModule* Module = OpenHostModule("desktop", &Error)) Chosen = Module->Create(Settings, &Error);
+    if (const HostModule* Module = OpenHostModule("desktop", &Error, &CutShort))
+      Chosen = Module->Create(Settings, &Error);
 #else
     Error = "this build has no window host";
 #endif
@@ -98,7 +90,7 @@ int main(int argc, char** argv) {
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
       // A display named but not answering (a stale DISPLAY in a reattached
       // tmux or SSH session): the terminal will do, unless the window was asked for.
-      if (Settings.HostChoice == Options::Automatic && OnTerminal) {
+      if (Settings.HostChoice == Options::Automatic && OnTerminal && !CutShort) {
         std::fprintf(stderr, "meridox: %s; running in this terminal instead\n", Error.c_str());
         Kind = Options::Terminal;
       }
@@ -108,14 +100,15 @@ int main(int argc, char** argv) {
   }
   if (Kind == Options::Terminal) {
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
-    if (const HostModule* Module = OpenHostModule("terminal", &Error)) Chosen = Module->Create(Settings, &Error);
+    if (const HostModule* Module = OpenHostModule("terminal", &Error, &CutShort))
+      Chosen = Module->Create(Settings, &Error);
 #else
     Error = "this build has no terminal host; use --keys";
 #endif
   }
   if (!Chosen) {
     std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-    return 2;
+    return CutShort ? 1 : 2;
   }
   ActiveHost = Chosen.get();
   PlatformReset();

@@ -106,6 +106,13 @@ void PlatformRequestFault(int Code);
 // it checks the program's own. Called by the host loader.
 void PlatformAddModule(const char* Path, const volatile unsigned char* StampBlock);
 
+// Whether the module file at Path ends before the end of what its program
+// headers have the loader map, which would fault (SIGBUS) inside the loader
+// as it touches the missing pages. A file that cannot be read or is no ELF
+// file of this machine is not cut short: the loader reports that itself.
+// Called by the host loader before it opens a module.
+bool PlatformModuleCutShort(const char* Path);
+
 // Every host module's stamp block, which the build writes the module's stamp
 // into: one in each module, none in the program.
 extern "C" const volatile unsigned char MeridoxModuleStamp[];

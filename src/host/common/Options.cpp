@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,9 @@ const char* const Usage =
     "                         (1-9, A-C) or a name from '--calc list'; a SETTING is\n"
     "                         VALUE for field 1 or N=VALUE for field N, typed into\n"
     "                         the field and confirmed with Enter, in order\n"
-    "  --calc -               one calculation per line of standard input\n"
+    "  --calc -               one calculation per line of standard input; every\n"
+    "                         record names its line (\"line\": N in JSON), and a\n"
+    "                         bad line gives an error record in its place\n"
     "  --calc list            the calculators: key, name and title\n"
     "  --format text|json|tsv how --calc prints results and the list (text)\n"
     "\n"
@@ -136,6 +139,13 @@ class OptionReader {
 
   std::string Name;
 
+  // Whether the option was given as "--name=value": an error for an option
+  // that takes no value, with the message given.
+  bool GivenAValue() const {
+    if (HasInlineValue) Fail("option '" + Excerpt(Name) + "' takes no value");
+    return HasInlineValue;
+  }
+
   // The option's value into Out; false, with the message given, when there
   // is none.
   bool NeedsValue(std::string* Out) {
@@ -163,19 +173,36 @@ class OptionReader {
 // another group, or the exit status to end with.
 constexpr int GoOn = -1, NotThisGroup = -2;
 
+// The option that chose the host (the mode) so far, for the message when
+// another chooses a different one.
+std::string ModeChosenBy;
+
+// The host Kind chosen by the option Name: an error when an earlier option
+// chose another, as the two cannot both be done. The same one again (the
+// last of --keys and --keys-file counts) is no error.
+int ChooseHost(Options::HostKind Kind, const std::string& Name, Options* Parsed) {
+  if (Parsed->HostChoice != Options::Automatic && Parsed->HostChoice != Kind)
+    return Fail(ModeChosenBy + " and " + Name + " cannot be used together");
+  Parsed->HostChoice = Kind;
+  ModeChosenBy = Name;
+  return GoOn;
+}
+
 // The options without a value.
 int ParseFlag(OptionReader& Option, Options* Parsed) {
   const std::string& Name = Option.Name;
+  static const char* const Flags[] = {"--help", "--version", "--window", "--terminal", "--fullscreen"};
+  bool Known = false;
+  for (const char* Each : Flags) Known = Known || Name == Each;
+  if (!Known) return NotThisGroup;
+  if (Option.GivenAValue()) return 2;
   if (Name == "--help") return PrintAndEnd(Usage);
   if (Name == "--version") return PrintAndEnd(std::string("meridox " MERIDOX_VERSION "\n") + Licence);
-  if (Name == "--window" || Name == "--terminal") {
-    Parsed->HostChoice = Name == "--window" ? Options::Window : Options::Terminal;
-  } else if (Name == "--fullscreen") {
+  if (Name == "--fullscreen") {
     Parsed->Fullscreen = true;
-  } else {
-    return NotThisGroup;
+    return GoOn;
   }
-  return GoOn;
+  return ChooseHost(Name == "--window" ? Options::Window : Options::Terminal, Name, Parsed);
 }
 
 // The script host's files to write, which need --keys or --keys-file.
@@ -203,14 +230,14 @@ int ParseText(OptionReader& Option, Options* Parsed) {
   if (Name == "--keys") {
     if (!Option.NeedsValue(&Parsed->Keys)) return 2;
     Parsed->KeysFile.clear();  // the last of --keys and --keys-file counts
-    Parsed->HostChoice = Options::Script;
+    return ChooseHost(Options::Script, Name, Parsed);
   } else if (Name == "--keys-file") {
     if (!Option.NeedsValue(&Parsed->KeysFile)) return 2;
     Parsed->Keys.clear();  // opened by the script host, which reports a file it cannot read
-    Parsed->HostChoice = Options::Script;
+    return ChooseHost(Options::Script, Name, Parsed);
   } else if (Name == "--calc") {
     if (!Option.NeedsValue(&Parsed->Calculator)) return 2;
-    Parsed->HostChoice = Options::Calculate;
+    return ChooseHost(Options::Calculate, Name, Parsed);
   } else if (Name == "--format") {
     if (!Option.NeedsValue(&Parsed->Format)) return 2;
     if (Parsed->Format != "text" && Parsed->Format != "json" && Parsed->Format != "tsv")
@@ -278,11 +305,16 @@ int CheckCombinations(const Options& Parsed) {
 
 int ParseOptions(int argc, char** argv, Options* Parsed) {
   bool OptionsEnded = false;
+  ModeChosenBy.clear();
   for (int i = 1; i < argc; ++i) {
     std::string Argument = argv[i];
-    // The short forms users expect; any other text after one '-', such as a
-    // negative colour number, stays a colour number.
+    // The short forms users expect; a dash and a letter is an option, known
+    // or not, while a dash and anything else (a negative colour number)
+    // stays a colour number.
     if (!OptionsEnded && (Argument == "-h" || Argument == "-V")) Argument = Argument == "-h" ? "--help" : "--version";
+    if (!OptionsEnded && Argument.size() > 1 && Argument[0] == '-' &&
+        std::isalpha(static_cast<unsigned char>(Argument[1])))
+      return Fail("unknown option '" + Excerpt(Argument) + "'");
     if (OptionsEnded || Argument.rfind("--", 0) != 0) {
       Parsed->Positional.push_back(Argument);
       continue;

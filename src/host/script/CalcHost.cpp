@@ -1,13 +1,14 @@
 #include "host/script/CalcHost.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/common/ClipboardText.h"
+#include "host/common/Excerpt.h"
+#include "host/script/CalcHints.h"
 #include "host/script/CalcKeys.h"
 #include "host/script/CalcOutput.h"
 #include "host/script/CalcRequest.h"
@@ -22,12 +23,13 @@ namespace {
 // checks and readings that come before it.
 class CalcHost : public Host {
  public:
-  CalcHost(const Options& Settings, const CalcProgram& Program, bool FromInput, bool ListOnly, Request OneShot)
+  CalcHost(const Options& Settings, const CalcProgram& Program, const CalcDescriptors& Descriptors, bool FromInput,
+           bool ListOnly, Request OneShot)
       : Program(Program),
         FromInput(FromInput),
         ListOnly(ListOnly),
         Given(std::move(OneShot)),
-        Streams(FromInput && isatty(STDIN_FILENO)),
+        Streams(Descriptors.Input, Descriptors.Output, Descriptors.Messages),
         Printer(CalcFormatNamed(Settings.Format), Streams),
         TickCount(TimerTicksOfTime(static_cast<uint32_t>(Settings.StartSeconds))) {
     Program.KeepStart();
@@ -53,17 +55,22 @@ class CalcHost : public Host {
 
   void ClipboardText(const uint8_t* Text, int Length) override { Copied = ClipboardUtf8(Text, Length); }
 
-  void Finish(int Status) override {
-    std::string Error;
-    if (!Streams.Close(&Error)) {
-      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-      std::exit(1);
+  void Finish(int Status) override { std::exit(Conclude(Status)); }
+
+  // The exit status of the calculations after the program ended with
+  // Status: what is left written out, 1 when it cannot be or when any
+  // calculation failed. Called by Finish, or by RunCalculations when the
+  // program's run returns.
+  int Conclude(int Status) {
+    if (!Streams.Flush()) {
+      Failed = true;
+      Printer.Report(0, Streams.WriteError());
+    } else if (!Ended) {
+      Printer.Report(0,
+                     "the program ended (exit code " + std::to_string(Status) + ") before the calculations were done");
+      Failed = true;
     }
-    if (!Ended) {
-      std::fprintf(stderr, "meridox: the program ended (exit code %d) before the calculations were done\n", Status);
-      std::exit(1);
-    }
-    std::exit(Failed ? 1 : 0);
+    return Failed ? 1 : 0;
   }
 
  private:
@@ -91,17 +98,12 @@ class CalcHost : public Host {
       case CalcStepKind::Key:
         KeyboardPush(Current.Key);
         return true;
-      case CalcStepKind::Type:
-        Keys = SettingKeys(Work.Settings[Current.Setting], ShownValueCells(Row(Current.Setting)));
-        NextKey = 0;
-        return false;
-      case CalcStepKind::CheckTyped:
-        // A character the field does not take is dropped by the editor
-        // (as are those beyond the field's end): fewer characters stand
-        // on the row than were given.
-        if (NonBlankValueCells(Row(Current.Setting)) != NonBlankCharacters(Work.Settings[Current.Setting].Text))
-          Reject(Current.Setting);
-        return false;
+      case CalcStepKind::Blank:
+        return Blank(Current.Setting);
+      case CalcStepKind::TypeCharacter:
+        return TypeCharacter(Current.Setting, Current.Character);
+      case CalcStepKind::CheckCharacter:
+        return CheckCharacter(Current.Setting, Current.Character);
       case CalcStepKind::Enter:
         WatchRow = Row(Current.Setting);
         ErrorSeen = false;
@@ -109,14 +111,52 @@ class CalcHost : public Host {
         return true;
       case CalcStepKind::CheckAccepted:
         WatchRow = 0;
-        if (ErrorSeen) Reject(Current.Setting);
+        if (ErrorSeen)
+          Refuse(Current.Setting, Refusal::Invalid);
+        else if (!CommasGroupThousands(Work.Settings[Current.Setting].Text))
+          WarnOfCommas(Current.Setting);
         return false;
       case CalcStepKind::Read:
         return Read();
       case CalcStepKind::PrintCopy:
-        Printer.PrintCopy(Copied);
+        Printer.PrintCopy(Copied, InputLine());
         return false;
     }
+    return false;
+  }
+
+  // The Blank step: the setting's characters taken apart, and the keys that
+  // blank the field typed; a setting longer than an entry holds is refused
+  // before anything is typed, as the window would replace its last character.
+  bool Blank(int SettingIndex) {
+    int OnRow = Row(SettingIndex);
+    Typing = SettingCharacters(Work.Settings[SettingIndex].Text, &TypingStarts);
+    if (static_cast<int>(Typing.size()) > Program.EntryCharacters) {
+      Refuse(SettingIndex, Refusal::Length);
+      return false;
+    }
+    Keys = BlankingKeys(ShownValueCells(OnRow));
+    NextKey = 0;
+    return false;
+  }
+
+  // Types character Index of the setting; one that no key types is refused.
+  bool TypeCharacter(int SettingIndex, int Index) {
+    uint16_t Key = CharacterKey(Typing[Index]);
+    if (Key == 0) {
+      Refuse(SettingIndex, Refusal::Character, Index);
+      return false;
+    }
+    KeyboardPush(Key);
+    return true;
+  }
+
+  // A character the field does not take is dropped by the editor: the
+  // blanked cell it goes to (the one after those taken before it, as each is
+  // typed over the last) stays blank, and the setting is refused.
+  bool CheckCharacter(int SettingIndex, int Index) {
+    if (Typing[Index] != ' ' && ValueCellBlank(Row(SettingIndex), Index))
+      Refuse(SettingIndex, Refusal::Character, Index);
     return false;
   }
 
@@ -131,7 +171,7 @@ class CalcHost : public Host {
       KeyboardPush(CalcCopyKey);
       return true;
     } else {
-      Printer.PrintRecord(ReadRecord(Work.Calculator, Program.FieldValue), Titles, InputLine());
+      Printer.PrintRecord(ReadRecord(Work.Calculator, Program.FieldValue, Program.ResultValue()), Titles, InputLine());
     }
     return false;
   }
@@ -148,6 +188,7 @@ class CalcHost : public Host {
   bool StartNext() {
     Steps.clear();
     NextStep = 0;
+    if (Streams.WriteFailed()) return false;  // the results would be lost: no more calculations
     if (ListOnly) {
       if (!Started) Printer.PrintList(Titles);
       Started = true;
@@ -161,30 +202,62 @@ class CalcHost : public Host {
       return false;
     }
     Program.RestoreStart(Work.Calculator);
-    Steps = CalculationSteps(Work, Printer.Format == CalcFormat::Text);
+    Steps = CalculationSteps(Work, Printer.Format == CalcFormat::Text, Program.EntryCharacters);
     return true;
   }
 
   // The next line of standard input with a calculation on it; a line that
   // is not one is reported and skipped. False at the end of the input.
   bool ReadRequest() {
-    std::string Line;
-    while (Streams.ReadLine(&Line)) {
+    std::string Line, Error;
+    for (;;) {
+      CalcStreams::LineState State = Streams.ReadLine(MostLineBytes, &Line);
+      // The answers so far lost as they were written out before a wait: no
+      // more calculations.
+      if (State == CalcStreams::InputEnded || Streams.WriteFailed()) return false;
+      if (State == CalcStreams::InputFailed) {
+        Failed = true;
+        Printer.Report(0, "cannot read standard input: " + Streams.ReadError());
+        return false;
+      }
       ++LineNumber;
-      std::vector<std::string> Words = SplitWords(Line.c_str());
-      if (Words.empty() || Words[0][0] == '#') continue;
-      std::string Error;
-      if (ParseRequest(Words, Program.LastEditableRow, &Work, &Error)) return true;
-      Report(Error);
+      LineKind Kind = ParseLine(Line, State == CalcStreams::LineTooLong, Program.LastEditableRow, &Work, &Error);
+      if (Kind == LineKind::Calculation) return true;
+      if (Kind == LineKind::Refused) Report(Error);
     }
-    return false;
   }
 
-  void Reject(int SettingIndex) {
-    const Setting& Given = Work.Settings[SettingIndex];
-    int Row = CalcFieldRow(Given.Field);
-    Report(RejectionMessage(Work.Calculator, Given, ShownLabel(Row, true), ShownLimits(Row)));
+  // Refuses the setting for Reason (Index: the character dropped), with what
+  // its field takes, and drops the calculation.
+  void Refuse(int SettingIndex, Refusal Reason, int Index = 0) {
+    RefusedSetting Refused;
+    Refused.Calculator = Work.Calculator;
+    Refused.Given = Work.Settings[SettingIndex];
+    int OnRow = Row(SettingIndex);
+    Refused.Label = ShownLabel(OnRow, true);
+    Refused.Limits = ShownLimits(OnRow);
+    Refused.Reason = Reason;
+    if (Reason == Refusal::Character) Refused.Character = ShownCharacter(Refused.Given.Text, TypingStarts[Index]);
+    Refused.Holds = Program.EntryCharacters;
+    std::string Unit = ValueUnit(Program.FieldText(Work.Calculator, Refused.Given.Field));
+    Refused.Takes =
+        FieldTakesText(FieldTakes(Refused.Given.Field), Refused.Limits, Unit, Refused.Label, Refused.Given.Text);
+    Failed = true;
+    Printer.Refuse(InputLine(), Refused, Titles);
     Abandon();
+  }
+
+  // The warning for an accepted setting whose comma groups no thousands:
+  // the value as the window shows it again, in its own grouping.
+  void WarnOfCommas(int SettingIndex) {
+    const Setting& Given = Work.Settings[SettingIndex];
+    int OnRow = Row(SettingIndex);
+    Printer.Warn(InputLine(), CommaWarning(Work.Calculator, Given, ShownLabel(OnRow, true), ShownValue(OnRow)));
+  }
+
+  // What the editor of Field of the calculator under way takes.
+  std::function<bool(uint8_t)> FieldTakes(int Field) const {
+    return [this, Field](uint8_t Character) { return Program.FieldTakes(Work.Calculator, Field, Character); };
   }
 
   // Back to the menu: what is left of the calculation is dropped.
@@ -211,8 +284,10 @@ class CalcHost : public Host {
   Request Work;  // the calculation under way
   std::vector<CalcStep> Steps;
   size_t NextStep = 0;
-  std::vector<uint16_t> Keys;  // the keys of the setting being typed
+  std::vector<uint16_t> Keys;  // the keys that blank the field
   size_t NextKey = 0;
+  std::vector<char32_t> Typing;  // the characters of the setting being typed
+  std::vector<size_t> TypingStarts;
   int WatchRow = 0;  // the row whose entry was just confirmed
   bool ErrorSeen = false;
   std::string Copied;
@@ -224,29 +299,33 @@ class CalcHost : public Host {
 
 }  // namespace
 
-int RunCalculations(const Options& Settings, const CalcProgram& Program) {
+int RunCalculations(const Options& Settings, const CalcProgram& Program, const CalcDescriptors& Descriptors) {
   UseCalcScreenLayout(Program);
   const std::string& Calculator = Settings.Calculator;
   bool FromInput = Calculator == "-", ListOnly = Calculator == "list";
   Request OneShot;
-  if (FromInput || ListOnly) {
-    if (!Settings.Positional.empty()) {
-      std::fprintf(stderr, "meridox: --calc %s takes no settings\n", Calculator.c_str());
-      return 2;
-    }
-  } else {
+  std::string Error;
+  if ((FromInput || ListOnly) && !Settings.Positional.empty()) {
+    Error = "--calc " + Calculator + " takes no settings";
+  } else if (!FromInput && !ListOnly) {
     std::vector<std::string> Words{Calculator};
     Words.insert(Words.end(), Settings.Positional.begin(), Settings.Positional.end());
-    std::string Error;
-    if (!ParseRequest(Words, Program.LastEditableRow, &OneShot, &Error)) {
-      std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-      return 2;
-    }
+    ParseRequest(Words, Program.LastEditableRow, &OneShot, &Error);
   }
-  Machine.Arguments.clear();           // the settings are no colour numbers
-  static CalcHost* Running = nullptr;  // lives until the process ends from Finish
-  Running = new CalcHost(Settings, Program, FromInput, ListOnly, std::move(OneShot));
-  ActiveHost = Running;
+  if (!Error.empty()) {
+    WriteMessage(Descriptors.Messages, Error);
+    return 2;
+  }
+  Machine.Arguments.clear();  // the settings are no colour numbers
+  // Output past the process's file-size limit fails with its message, as on
+  // a full disk, rather than the batch ending with SIGXFSZ half-way.
+  signal(SIGXFSZ, SIG_IGN);
+  // Lives while the program runs: to the process's end, from Finish, unless
+  // the program's run returns.
+  auto Running = std::make_unique<CalcHost>(Settings, Program, Descriptors, FromInput, ListOnly, std::move(OneShot));
+  ActiveHost = Running.get();
   PlatformReset();
-  return Program.Run();
+  int Status = Running->Conclude(Program.Run());
+  ActiveHost = nullptr;
+  return Status;
 }

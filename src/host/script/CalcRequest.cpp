@@ -24,6 +24,19 @@ int FindCalculator(const std::string& Word) {
   return 0;
 }
 
+std::vector<std::string> SplitWords(const std::string& Line) {
+  std::vector<std::string> Words;
+  std::string Word;
+  for (char Character : Line) {
+    if (Character != ' ' && Character != '\t' && Character != '\r' && Character != '\n')
+      Word += Character;
+    else if (!Word.empty())
+      Words.push_back(std::move(Word)), Word.clear();
+  }
+  if (!Word.empty()) Words.push_back(std::move(Word));
+  return Words;
+}
+
 }  // namespace
 
 bool ParseRequest(const std::vector<std::string>& Words, const std::function<int(int Calculator)>& LastEditableRow,
@@ -58,33 +71,31 @@ bool ParseRequest(const std::vector<std::string>& Words, const std::function<int
   return true;
 }
 
-std::vector<std::string> SplitWords(const char* Line) {
-  std::vector<std::string> Words;
-  std::string Word;
-  for (const char* At = Line;; ++At) {
-    bool Blank = *At == ' ' || *At == '\t' || *At == '\r' || *At == '\n' || *At == '\0';
-    if (!Blank)
-      Word += *At;
-    else if (!Word.empty())
-      Words.push_back(std::move(Word)), Word.clear();
-    if (*At == '\0') return Words;
+LineKind ParseLine(const std::string& Line, bool Cut, const std::function<int(int Calculator)>& LastEditableRow,
+                   Request* Out, std::string* Error) {
+  if (size_t Nul = Line.find('\0'); Nul != std::string::npos) {
+    *Error = "a NUL byte at position " + std::to_string(Nul + 1) + " of the line";
+    return LineKind::Refused;
   }
+  if (Cut) {
+    *Error = "the line is longer than " + std::to_string(MostLineBytes) + " bytes";
+    return LineKind::Refused;
+  }
+  std::vector<std::string> Words = SplitWords(Line);
+  if (Words.empty() || Words[0][0] == '#') return LineKind::Nothing;
+  return ParseRequest(Words, LastEditableRow, Out, Error) ? LineKind::Calculation : LineKind::Refused;
 }
 
-std::vector<char32_t> SettingCharacters(const std::string& Text) {
+std::vector<char32_t> SettingCharacters(const std::string& Text, std::vector<size_t>* Starts) {
   std::vector<char32_t> Result;
+  if (Starts) Starts->clear();
   for (size_t At = 0; At < Text.size();) {
     int32_t Character;
     size_t Length = Utf8Decode(Text.data(), Text.size(), At, &Character);
     if (Length == 0 || Character < 0) Character = static_cast<uint8_t>(Text[At]), Length = 1;
     Result.push_back(static_cast<char32_t>(Character));
+    if (Starts) Starts->push_back(At);
     At += Length;
   }
   return Result;
-}
-
-int NonBlankCharacters(const std::string& Text) {
-  int Count = 0;
-  for (char32_t Character : SettingCharacters(Text)) Count += Character != ' ';
-  return Count;
 }

@@ -33,15 +33,26 @@ struct Request {
 bool ParseRequest(const std::vector<std::string>& Words, const std::function<int(int Calculator)>& LastEditableRow,
                   Request* Out, std::string* Error);
 
-// The words of a batch line, parted by blanks, tabs and line ends. Called by
-// the batch for each line it reads.
-std::vector<std::string> SplitWords(const char* Line);
+// The most bytes a batch line holds; a longer one is refused, not kept.
+constexpr size_t MostLineBytes = 4096;
+
+// What a batch line holds.
+enum class LineKind {
+  Calculation,  // a request, in Out
+  Nothing,      // blanks, or a comment (its first word starting with '#')
+  Refused,      // no request: why in Error
+};
+
+// Reads a batch line (without its line feed) into Out: words parted by
+// blanks, tabs and line ends, read as ParseRequest reads them. A line with a
+// NUL byte is refused, as is one that was Cut at MostLineBytes (a comment
+// too: what it holds past the cut is not known). Called by the batch for each
+// line it reads.
+LineKind ParseLine(const std::string& Line, bool Cut, const std::function<int(int Calculator)>& LastEditableRow,
+                   Request* Out, std::string* Error);
 
 // The Unicode characters of a setting's UTF-8 text; a malformed byte stands
-// for itself (as in ISO 8859-1, where B5h is µ). Called by the key sequence
-// to type them and by the check of what the field took.
-std::vector<char32_t> SettingCharacters(const std::string& Text);
-
-// How many characters of Text are not blanks: what the field shows of it
-// when it took every character. Called by the check of what the field took.
-int NonBlankCharacters(const std::string& Text);
+// for itself (as in ISO 8859-1, where B5h is µ). With Starts, where each
+// character's bytes start in Text. Called by the key sequence and the
+// calculation host, which types them one by one.
+std::vector<char32_t> SettingCharacters(const std::string& Text, std::vector<size_t>* Starts = nullptr);

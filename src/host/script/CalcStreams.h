@@ -1,38 +1,68 @@
-// The streams of --calc: the batch's lines from standard input, the results
-// to standard output, the messages to standard error.
+// The streams of --calc on their descriptors: the batch's lines read in a
+// buffer of fixed size, the results written through one, the messages
+// written at once. Output is flushed before each read that would wait, so
+// that a program that writes a line and waits for its answer gets it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+// "meridox: " and Message as a line on Descriptor (standard error). Used for
+// the messages, and for a usage error before the streams are made.
+void WriteMessage(int Descriptor, const std::string& Message);
+
 class CalcStreams {
  public:
-  // With Interactive (a batch typed at a terminal) each result is delivered
-  // as it is printed.
-  explicit CalcStreams(bool Interactive) : Interactive(Interactive) {}
-  ~CalcStreams();
+  // The streams on Input (the batch's lines), Output (the results) and
+  // Messages (standard error). Made once by the calculation host.
+  CalcStreams(int Input, int Output, int Messages);
 
-  // The next line of standard input into Line (its line end kept); false at
-  // the end of the input. Called by the batch for each line.
-  bool ReadLine(std::string* Line);
+  // What ReadLine found.
+  enum LineState {
+    LineRead,     // a whole line
+    LineTooLong,  // a line longer than the most asked for: its first bytes, the rest skipped
+    InputEnded,   // no line: the end of the input
+    InputFailed,  // no line: the input could not be read (ReadError says why)
+  };
 
-  // Text to standard output. Called by the printer.
+  // The next line of the input into Line, without its line feed, at most
+  // MostBytes of it. Waits for input that has not come, non-blocking input
+  // included, after writing out what the output holds. Called by the batch
+  // for each line.
+  LineState ReadLine(size_t MostBytes, std::string* Line);
+
+  // Why the input could not be read (strerror's text). Read after
+  // InputFailed.
+  const std::string& ReadError() const { return ReadFailure; }
+
+  // Text to the output, written when the buffer fills, before a read that
+  // would wait and at Flush. Nothing more is written once a write failed.
+  // Called by the printer.
   void Write(const std::string& Text);
 
-  // A result is complete: at a terminal it is shown now. Called by the
-  // printer after each.
-  void Delivered();
+  // Writes out what the output holds; false once a write has failed.
+  // Called before each message and at the end.
+  bool Flush();
 
-  // "meridox: " and Message on standard error, after what was written
-  // before it. Called by the printer's Report.
+  // Whether a write to the output failed, and why ("cannot write to
+  // standard output: REASON"). Asked before each calculation, which is not
+  // started once the output is lost.
+  bool WriteFailed() const { return !WriteFailure.empty(); }
+  const std::string& WriteError() const { return WriteFailure; }
+
+  // "meridox: " and Message on the messages' stream, after the results
+  // written before it. Called by the printer's Report.
   void Message(const std::string& Message);
 
-  // Writes out what is left; false, with Error set, when the output could
-  // not be written. Called once, at the end.
-  bool Close(std::string* Error);
-
  private:
-  bool Interactive;
-  char* Buffer = nullptr;
-  size_t Capacity = 0;
+  bool Refill();
+
+  int Input, Output, Messages;
+  static constexpr size_t InputBytes = 65536, OutputBytes = 65536;
+  char InputBuffer[InputBytes];
+  size_t Next = 0, Filled = 0;  // the unread bytes: InputBuffer[Next..Filled)
+  bool Ended = false;
+  std::string ReadFailure;
+  std::string Pending;  // written, not yet out
+  std::string WriteFailure;
 };

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/script/KeyScript.h"
 #include "host/common/Options.h"
+#include "host/script/KeyScript.h"
 #include "host/script/SpeakerRecording.h"
 #include "platform/Host.h"
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct Case {
 };
 
 TEST(BadInputTest, EachBadInputEndsWithAMessageAndAStatusOtherThan0) {
-  const std::string Huge = "<" + std::string(1000000, 'a');
+  std::string Huge(1000001, 'a');
+  Huge[0] = '<';  // (not "<" + a string: GCC 12 warns of an overlap that is none)
   const Case Cases[] = {
       // Key files that are no key script.
       {{"--keys-file", "/tmp"}, 2, "cannot read key file '/tmp': it is a directory", nullptr, 0},
@@ -82,7 +84,7 @@ TEST(BadInputTest, EachBadInputEndsWithAMessageAndAStatusOtherThan0) {
       {{"--calc", "3", "5"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
       // Calculations: the text given shown escaped.
       {{"--calc", "\x1b[31m"}, 2, "unknown calculator \"\\e[31m\"", nullptr, 0},
-      {{"--calc", "3", "\x1b[2J5"}, 1, "\"\\e[2J5\" is not a valid entry", nullptr, 0},
+      {{"--calc", "3", "\x1b[2J5"}, 1, "\"\\e[2J5\" is refused: the field does not take \"\\e\"", nullptr, 0},
       // Options unknown, without their value, or without the option they need.
       {{"--bogus=1"}, 2, "unknown option '--bogus'", nullptr, 0},
       {{"--keys"}, 2, "option '--keys' needs a value", nullptr, 0},
@@ -92,6 +94,26 @@ TEST(BadInputTest, EachBadInputEndsWithAMessageAndAStatusOtherThan0) {
       {{"--dump-fields=fields"}, 2, "the dump options need --keys or --keys-file", nullptr, 0},
       {{"--format", "json"}, 2, "--format needs --calc", nullptr, 0},
       {{"--calc", "3", "--format=xml"}, 2, "--format wants text, json or tsv, not 'xml'", nullptr, 0},
+      // Options that take no value, given one.
+      {{"--fullscreen=no"}, 2, "option '--fullscreen' takes no value\nTry 'meridox --help'", nullptr, 0},
+      {{"--version=no"}, 2, "option '--version' takes no value", nullptr, 0},
+      {{"--help=1"}, 2, "option '--help' takes no value", nullptr, 0},
+      {{"--terminal=off"}, 2, "option '--terminal' takes no value", nullptr, 0},
+      {{"--window="}, 2, "option '--window' takes no value", nullptr, 0},
+      // Options that choose different hosts, each named.
+      {{"--calc", "3", "1W", "--terminal"}, 2, "--calc and --terminal cannot be used together\nTry", nullptr, 0},
+      {{"--keys", "", "--calc", "3"}, 2, "--keys and --calc cannot be used together", nullptr, 0},
+      {{"--calc", "-", "--keys-file", "@"}, 2, "--calc and --keys-file cannot be used together", "", 0},
+      {{"--window", "--terminal"}, 2, "--window and --terminal cannot be used together", nullptr, 0},
+      {{"--terminal", "--keys", ""}, 2, "--terminal and --keys cannot be used together", nullptr, 0},
+      {{"--keys=", "--window"}, 2, "--keys and --window cannot be used together", nullptr, 0},
+      // The same host chosen twice is no error: the last keys count.
+      {{"--keys-file", "@", "--keys", "", "--keys", "<Alt-X>"}, 0, "", "3", 1},
+      {{"--calc", "1", "--calc", "3", "100W"}, 0, "", nullptr, 0, "out", {"out"}},
+      // A dash and a letter is an option, and none is known but -h and -V.
+      {{"-v"}, 2, "unknown option '-v'\nTry 'meridox --help' for more information.\n", nullptr, 0},
+      {{"-x"}, 2, "unknown option '-x'", nullptr, 0},
+      {{"--keys", "", "3", "-vx"}, 2, "unknown option '-vx'", nullptr, 0},
   };
   for (const Case& C : Cases) {
     TemporaryDirectory Directory;
@@ -177,5 +199,33 @@ TEST(BadInputTest, AFileWrittenPastTheFileSizeLimitEndsWithAMessage) {
     EXPECT_EQ(Result.Status, 1) << Run[3] << ": " << Result.Errors;
     EXPECT_NE(Result.Errors.find("cannot write"), std::string::npos) << Run[3] << ": " << Result.Errors;
     EXPECT_NE(Result.Errors.find("File too large"), std::string::npos) << Run[3] << ": " << Result.Errors;
+  }
+}
+
+// A standard stream closed by whoever starts the program is no place for the
+// first file it opens: the recording stays a recording, the screen text goes
+// nowhere, and the run ends as it would with the stream open.
+TEST(BadInputTest, ClosedStandardStreamsAreTakenByNoFile) {
+  const std::string Run = "\"$@\" --keys '3<Wait 20>5' --screen-text - --audio a.wav";
+  TemporaryDirectory Open;
+  std::vector<std::string> Arguments = {"-c", Run, "sh"};
+  if (ProgramEmulated()) Arguments.push_back(MERIDOX_EMULATOR);
+  Arguments.push_back(MERIDOX_EXE);
+  RunResult Expected = RunMeridox(Arguments, Open.Path, "/bin/sh");
+  ASSERT_EQ(Expected.Status, 0) << Expected.Errors;
+  std::ifstream Recording(Open.Path + "/a.wav", std::ios::binary);
+  const std::string Wav{std::istreambuf_iterator<char>(Recording), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(Wav.substr(0, 4), "RIFF");
+  for (const char* Closed : {"<&-", ">&-", "2>&-", "<&- >&- 2>&-"}) {
+    TemporaryDirectory Directory;
+    Arguments[1] = "exec " + std::string(Closed) + "; " + Run;
+    RunResult Result = RunMeridox(Arguments, Directory.Path, "/bin/sh");
+    EXPECT_EQ(Result.Status, 0) << Closed << ": " << Result.Errors;
+    std::ifstream Written(Directory.Path + "/a.wav", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(Written), std::istreambuf_iterator<char>()) == Wav)
+        << Closed << ": the recording differs";
+    if (std::string(Closed) == "<&-" || std::string(Closed) == "2>&-") {
+      EXPECT_EQ(Result.Output, Expected.Output) << Closed;
+    }
   }
 }

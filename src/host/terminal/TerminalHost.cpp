@@ -26,6 +26,7 @@ namespace {
 const DisplayChanges NoChanges = {false, 0, 0, {}, {}};
 constexpr int InputFd = TerminalInputFd, OutputFd = TerminalOutputFd;
 constexpr int ModeAnswerTimeoutMs = 500;  // an end this soon after the start waits for the answers' rest
+constexpr size_t MostAnswerBytes = 1024;  // the answers are some 30 bytes; more than this closes them
 constexpr int WheelRows = 3;              // a notch of the mouse wheel scrolls the view this far
 bool ClipboardTaken = false;              // the terminal takes OSC 52 (terminfo's Ms)
 
@@ -117,6 +118,10 @@ class TerminalHost : public Host {
     std::string Reports = Decoder.TakeReports();
     if (!AnswersAwaited || Reports.empty()) return;
     Answers += Reports;
+    if (Answers.size() > MostAnswerBytes) {
+      AnswersAwaited = false;  // no terminal answers so much: the defaults stay
+      return;
+    }
     TerminalStartModes Before;
     Before.AutoWrap = Entry.AutoWrap;
     bool Done = false;

@@ -27,7 +27,10 @@ debug: deps-test
 FUZZ_RUNS ?= 20000
 FUZZ_SEED ?= 1
 FUZZ_SECONDS ?=
-FuzzLength = $(if $(FUZZ_SECONDS),-max_total_time=$(FUZZ_SECONDS),-runs=$(FUZZ_RUNS))
+# A brief run stops at FUZZ_RUNS inputs or FUZZ_BRIEF_SECONDS, whichever comes
+# first (a whole --calc batch an input is slow); FUZZ_SECONDS= runs that long.
+FUZZ_BRIEF_SECONDS ?= 30
+FuzzLength = $(if $(FUZZ_SECONDS),-max_total_time=$(FUZZ_SECONDS),-runs=$(FUZZ_RUNS) -max_total_time=$(FUZZ_BRIEF_SECONDS))
 fuzz: deps-test
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         Kind = Options::Terminal;
       }
 #endif
-      Error += "; use --terminal or --keys";
+      Error += "; use --terminal or --keys, or --calc for one calculation";
     }
   }
   if (Kind == Options::Terminal) {

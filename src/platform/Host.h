@@ -87,6 +87,14 @@ void KeyboardSetShiftState(uint16_t State);
 // Keystrokes now in the buffer.
 int KeyboardCount();
 
+// Where the program waits for a key: true while its last keyboard service
+// was a test for a waiting keystroke (INT 16h function 11h) that found none,
+// with the BIOS text position as it stood at the first test of that wait
+// (the key wait parks it on the cell of its cursor before it polls, and a
+// string written meanwhile moves it on). False while the program reads a
+// key (10h) or works. Used by the terminal host, whose cursor stands there.
+bool KeyboardWaitPosition(int* Column, int* Row);
+
 // An end asked for from outside the program (a window closed, SIGINT,
 // SIGTERM, SIGHUP). The platform's services honour it once the host call
 // they made returns: the program ends as Alt-X ends it, and an exit screen

@@ -154,13 +154,19 @@ TEST(MainScreenTest, HelpTellsOfThisEditionsKeysAndEndsWithTheExitStatuses) {
 // With no display to open and no terminal to run in, the message names
 // every way that is left: a terminal, a key script, and one calculation.
 TEST(MainScreenTest, WithNoTerminalAndNoDisplayTheMessageNamesCalc) {
-  RunResult Run = RunMeridox(
-      {"-c", std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") + MERIDOX_EXE + "' </dev/null"}, "",
-      "/bin/sh");
+  // A cross build's program under its emulator, as RunMeridox starts it.
+  std::string Program = std::string(ProgramEmulated() ? MERIDOX_EMULATOR " '" : "'") + MERIDOX_EXE + "'";
+  RunResult Run = RunMeridox({"-c", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Program + " </dev/null"},
+                             "", "/bin/sh");
   EXPECT_EQ(Run.Status, 2);
   std::vector<std::string> Lines = SplitLines(Run.Errors);
   ASSERT_EQ(Lines.size(), 1u) << Run.Errors;
-  EXPECT_EQ(Lines[0].rfind("meridox: no display for the window", 0), 0u) << Lines[0];
+#ifdef MERIDOX_HAVE_DESKTOP_HOST
+  const char* Reason = "meridox: no display for the window";
+#else
+  const char* Reason = "meridox: this build has no window host";
+#endif
+  EXPECT_EQ(Lines[0].rfind(Reason, 0), 0u) << Lines[0];
   for (const char* Way : {"--terminal", "--keys", "--calc"}) EXPECT_NE(Lines[0].find(Way), std::string::npos) << Way;
 }
 

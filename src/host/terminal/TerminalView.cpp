@@ -100,7 +100,7 @@ void TerminalScreen::PageView() {
 }
 
 void TerminalScreen::WriteViewMarks(const DisplayState& State, int Rows, int Visible, int Left, std::string* Out) {
-  int Column = Left + TextColumns;  // the terminal's, from 0
+  int Column = Left + TextColumns;                           // the terminal's, from 0
   if (Column >= TerminalColumns || Visible >= Rows) return;  // no spare column, or no view
   int Above = ViewTop > 0, Below = ViewTop + Visible < Rows;
   if (Above == MarksAbove && Below == MarksBelow) return;

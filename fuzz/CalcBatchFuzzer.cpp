@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "CalcProgramAccess.h"
 #include "app/ExitHandler.h"
 #include "app/MainMenu.h"
 #include "app/StartUp.h"
@@ -104,19 +105,7 @@ struct Line {
 // The program's side of the calculations, as main hands it in, with a run
 // that returns.
 CalcProgram ProgramAccess() {
-  static double KeptValues[13][4];
-  static ShortString<13> KeptLimits[13][4];
-  CalcProgram Access;
-  Access.LastEditableRow = LastEditableRow;
-  Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
-  Access.KeepStart = [] {
-    std::memcpy(KeptValues, FieldValues, sizeof KeptValues);
-    std::memcpy(KeptLimits, LimitsText, sizeof KeptLimits);
-  };
-  Access.RestoreStart = [](int Calculator) {
-    std::memcpy(FieldValues[Calculator], KeptValues[Calculator], sizeof FieldValues[Calculator]);
-    std::memcpy(LimitsText[Calculator], KeptLimits[Calculator], sizeof LimitsText[Calculator]);
-  };
+  CalcProgram Access = CalculatorAccess();
   Access.Run = [] {
     int Status = RunProgram();
     delete[] HelpDocument;  // a process's run keeps it to its end

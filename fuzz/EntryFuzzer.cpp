@@ -61,8 +61,7 @@ class FuzzHost : public Host {
 };
 
 FuzzHost TheHost;
-double StartValues[13][4];
-ShortString<13> StartLimits[13][4];
+FieldsState Start;
 
 constexpr uint8_t Micro = 0xE6, Ohm = 0xEA, Degree = 0xF8;
 constexpr int MostRecords = 16;
@@ -220,10 +219,8 @@ void RunRecord(const uint8_t* Data, size_t Size) {
 
   Extended Expected = 0;
   bool Accept = Judge(ReadBack, Field, &Expected);
-  double Before[13][4];
-  ShortString<13> LimitsBefore[13][4];
-  std::memcpy(Before, FieldValues, sizeof Before);
-  std::memcpy(LimitsBefore, LimitsText, sizeof LimitsBefore);
+  FieldsState Before;
+  SaveFields(&Before);
 
   TheHost.TickReads = 0;
   EntryChanged = true;
@@ -248,19 +245,16 @@ void RunRecord(const uint8_t* Data, size_t Size) {
 
   // The same calculator from the values before, with the verdict's value stored
   // by hand: a plain recomputation must give the very same values and limits.
-  double After[13][4];
-  ShortString<13> LimitsAfter[13][4];
-  std::memcpy(After, FieldValues, sizeof After);
-  std::memcpy(LimitsAfter, LimitsText, sizeof LimitsAfter);
-  std::memcpy(FieldValues, Before, sizeof Before);
-  std::memcpy(LimitsText, LimitsBefore, sizeof LimitsBefore);
+  FieldsState After;
+  SaveFields(&After);
+  RestoreFields(Before);
   if (Accept) FieldValues[CalculatorId][Field] = static_cast<double>(Expected);
   EntryChanged = false;
   Update(Shown);
-  if (std::memcmp(After, FieldValues, sizeof After) != 0)
+  if (std::memcmp(After.Values, FieldValues, sizeof After.Values) != 0)
     Fail(Accept ? "the values differ from storing the entry and recomputing" : "a rejected entry changed the values",
          Shown);
-  if (std::memcmp(LimitsAfter, LimitsText, sizeof LimitsAfter) != 0) Fail("the limits texts differ", Shown);
+  if (std::memcmp(After.Limits, LimitsText, sizeof After.Limits) != 0) Fail("the limits texts differ", Shown);
 }
 
 }  // namespace
@@ -272,14 +266,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   LoadPrivateFont();
   for (int Line = 0; Line < 16; ++Line) PrivateFont[16 * '#' + Line] = PrivateFont[16 * 0x0E + Line];
   BiosSetMode(0x12);
-  std::memcpy(StartValues, FieldValues, sizeof StartValues);
-  std::memcpy(StartLimits, LimitsText, sizeof StartLimits);
+  SaveFields(&Start);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  std::memcpy(FieldValues, StartValues, sizeof StartValues);
-  std::memcpy(LimitsText, StartLimits, sizeof StartLimits);
+  RestoreFields(Start);
   BeepEnabled = true;
   int Records = 0;
   while (Size >= 2 && Records++ < MostRecords) {

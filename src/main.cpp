@@ -3,14 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
+#include "CalcProgramAccess.h"
 #include "app/ExitHandler.h"
 #include "engine/Catalogue.h"
 #include "host/common/HostModule.h"
+#include "host/common/NamedDisplays.h"
 #include "host/common/Options.h"
 #include "host/script/CalcHost.h"
 #include "host/script/ScriptHost.h"
@@ -36,32 +36,6 @@ std::string FieldsText() {
   return Text;
 }
 
-// The program's side of --calc: its values kept at start and restored for
-// each calculation, and its run.
-CalcProgram CalculatorAccess() {
-  static double StartValues[13][4];
-  static ShortString<13> StartLimits[13][4];
-  CalcProgram Access;
-  Access.LastEditableRow = LastEditableRow;
-  Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
-  Access.KeepStart = [] {
-    std::memcpy(StartValues, FieldValues, sizeof StartValues);
-    std::memcpy(StartLimits, LimitsText, sizeof StartLimits);
-  };
-  Access.RestoreStart = [](int Calculator) {
-    std::memcpy(FieldValues[Calculator], StartValues[Calculator], sizeof FieldValues[Calculator]);
-    std::memcpy(LimitsText[Calculator], StartLimits[Calculator], sizeof LimitsText[Calculator]);
-  };
-  Access.Run = []() -> int { DosExit(RunProgram()); };
-  return Access;
-}
-
-bool DisplayReachable() {
-  const char* X = std::getenv("DISPLAY");
-  const char* Wayland = std::getenv("WAYLAND_DISPLAY");
-  return (X && *X) || (Wayland && *Wayland);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +48,7 @@ int main(int argc, char** argv) {
   Options::HostKind Kind = Settings.HostChoice;
   bool OnTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (Kind == Options::Automatic) {
-    if (DisplayReachable())
+    if (DisplaysNamed().Any())
       Kind = Options::Window;
     else if (OnTerminal)
       Kind = Options::Terminal;

@@ -102,8 +102,7 @@ void DrawMainScreen() {
   DrawTitle();                                                      // 5
   DrawBox(5, 8, 74, 16);                                            // 6
   for (int16_t Item = 1; Item <= 12; ++Item)                        // 7
-    DrawGlyphs(static_cast<uint8_t>((Item / 7) * 34 + 7), static_cast<uint8_t>((Item - 1) % 6 + 9),
-               MenuItemText[Item]);
+    DrawGlyphs(MenuItemColumn(Item), MenuItemRow(Item), MenuItemText[Item]);
   TextColour = 157;                                                 // 8
   DrawMenuItem(HighlightedItem);
   WriteText(17, 27, MakeText<27>("F1 for help and information"));   // 10

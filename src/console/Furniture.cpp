@@ -111,7 +111,5 @@ void ShowClock() {
 
 void DrawMenuItem(int16_t Item) {
   if (Item < 1 || Item > 12) return;
-  int Column = (Item / 7) * 34 + 7;
-  int Row = ((Item - 1) % 6) + 9;
-  WriteText(static_cast<uint8_t>(Column), static_cast<uint8_t>(Row), MenuItemText[Item]);
+  WriteText(MenuItemColumn(Item), MenuItemRow(Item), MenuItemText[Item]);
 }

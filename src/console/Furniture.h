@@ -40,5 +40,12 @@ void DrawBox(int16_t Left, int16_t Top, int16_t Right, int16_t Bottom);
 // leaves TextColour at 157.
 void ShowClock();
 
+// The place of menu item Item (1..12): column 7 for items 1..6 and 41 for
+// 7..12, row 9 + (Item - 1) mod 6. Used by the menu's drawing, and handed by
+// main to --calc, which reads the titles there.
+constexpr uint8_t MenuItemColumn(int Item) { return static_cast<uint8_t>((Item / 7) * 34 + 7); }
+constexpr uint8_t MenuItemRow(int Item) { return static_cast<uint8_t>((Item - 1) % 6 + 9); }
+
 // Writes menu item Item (1..12) at its place in the current TextColour.
+// Called by the main menu.
 void DrawMenuItem(int16_t Item);

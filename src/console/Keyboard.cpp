@@ -3,6 +3,7 @@
 #include "console/Furniture.h"
 #include "console/TextOutput.h"
 #include "platform/Display.h"
+#include "platform/Font.h"
 #include "platform/KeyboardBios.h"
 #include "platform/Timer.h"
 #include "platform/VideoBios.h"
@@ -14,7 +15,6 @@ uint16_t LastTick = 0;
 
 namespace {
 
-constexpr uint8_t Micro = 0xE6;            // µ in code page 437
 constexpr uint16_t HeldKeyStroke = 0x001F;  // character 1Fh, scan code 0
 constexpr uint8_t ParkedRow = 32;           // the help viewer's wait, which watches the shift keys
 
@@ -37,7 +37,7 @@ uint8_t GetKey() {
     case 'K': case 'N': case 'P':
       return static_cast<uint8_t>(Character - 'A' + 'a');
     case 'u': case 'U':
-      return Micro;
+      return FontMicro;
     default:
       return Character;
   }

@@ -15,11 +15,13 @@ extern uint8_t TextColour;
 // glyph, F4h..F7h the title's working space. Used by DrawGlyphs and DrawTitle.
 extern uint8_t PrivateFont[4096];
 
-// The cells last read by ReadCells. Read by the entry reader and the editor.
+// The cells last read by ReadCells. Read by the entry reader, the editor and
+// the copy keys.
 extern ShortString<26> EntryBuffer;
 
 // The screen row (21..23) of the field being edited, from which ReadCells
-// reads. Set by the main menu and the calculator window.
+// reads. Set by the main menu and the calculator window; the copy keys point
+// it at the result row for one read.
 extern uint8_t CurrentRow;
 
 // Copies the BIOS 8x16 font into PrivateFont. Called once by start-up.
@@ -43,5 +45,5 @@ ShortString<12> IntToText(int Value, bool WithColon);
 
 // Fills EntryBuffer with the Count (at most 26) characters shown in cells
 // Column + 1 .. Column + Count of CurrentRow; an unrecognised cell reads as a
-// blank. Used by the entry reader and the line editor.
+// blank. Used by the entry reader, the line editor and the copy keys.
 void ReadCells(uint8_t Column, uint8_t Count);

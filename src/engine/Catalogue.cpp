@@ -1,5 +1,7 @@
 #include "engine/Catalogue.h"
 
+#include <cstring>
+
 namespace {
 
 // A constant written in decimal, rounded to the nearest extended value.
@@ -146,6 +148,23 @@ const FrequencyLimit FrequencyLimitRule[13] = {
 
 int LastEditableRow(int Calculator) {
   return Calculator == 7 || Calculator == 10 || Calculator == 11 || Calculator == 12 ? 22 : 23;
+}
+
+const ShortString<1> LabelJoin = MakeText<1>("a");
+
+bool LabelJoined(int Field) { return CalculatorId == 10 && Field == 3; }
+
+void SaveFields(FieldsState* Saved) {
+  std::memcpy(Saved->Values, FieldValues, sizeof Saved->Values);
+  std::memcpy(Saved->Limits, LimitsText, sizeof Saved->Limits);
+}
+
+void RestoreFields(const FieldsState& Saved, int Calculator) {
+  int From = Calculator == 0 ? 0 : Calculator, To = Calculator == 0 ? 12 : Calculator;
+  for (int Id = From; Id <= To; ++Id) {
+    std::memcpy(FieldValues[Id], Saved.Values[Id], sizeof FieldValues[Id]);
+    std::memcpy(LimitsText[Id], Saved.Limits[Id], sizeof LimitsText[Id]);
+  }
 }
 
 // Mantissa 935D8DDDAAA8AC05h with exponent 4000h (2^1): 18 units of the last

@@ -11,7 +11,8 @@
 extern int16_t CalculatorId;
 
 // The current value of every field: [CalculatorId 1..12][FieldIndex 1..3]
-// (index 0 unused). Changed only by an accepted entry and the recomputation.
+// (index 0 unused). Changed only by an accepted entry and the recomputation
+// (and put back by RestoreFields).
 extern double FieldValues[13][4];
 
 // The field labels, 16 characters each.
@@ -44,6 +45,30 @@ extern const FrequencyLimit FrequencyLimitRule[13];
 
 // The last row the cursor reaches: 23, or 22 for calculators 7, 10, 11, 12.
 int LastEditableRow(int Calculator);
+
+// The "a" that calculator 10 draws before the label of field 3, joining the
+// limits text "   Isotropic " and the label "ntenna path loss" into one phrase.
+extern const ShortString<1> LabelJoin;
+
+// Whether field Field of the open calculator has LabelJoin before its label.
+// Asked by the window's drawing and the copy key.
+bool LabelJoined(int Field);
+
+// What of the catalogue changes as entries are made: every field's value and
+// limits text.
+struct FieldsState {
+  double Values[13][4];
+  ShortString<13> Limits[13][4];
+};
+
+// Keeps FieldValues and LimitsText in Saved. Called by main for --calc (at
+// start), the engine tests and the entry fuzzer.
+void SaveFields(FieldsState* Saved);
+
+// Puts back what SaveFields kept: of every calculator, or of Calculator
+// (1..12) alone. Called by main for --calc (before each calculation), the
+// engine tests and the entry fuzzer.
+void RestoreFields(const FieldsState& Saved, int Calculator = 0);
 
 // Numeric constants of the formulas and the number display. Those given as
 // doubles are those doubles exactly, held in extended so that the formulas

@@ -6,8 +6,10 @@
 #include "console/TextOutput.h"
 #include "engine/Catalogue.h"
 #include "engine/Formulas.h"
+#include "platform/Font.h"
 #include "platform/Speaker.h"
 #include "platform/Timer.h"
+#include "window/WindowLayout.h"
 
 bool EntryChanged = false;
 bool RedrawFields = false;
@@ -19,9 +21,7 @@ namespace {
 
 constexpr int LargestExponent = 4998;  // beyond it an exponent is refused outright
 constexpr int MostCharacters = 255;    // the longest text the program keeps
-constexpr uint8_t Micro = 0xE6;        // µ
 constexpr uint8_t ErrorColour = 13;
-constexpr uint8_t ValueColumn = 43;
 
 // The error tone: channel 2 of the interval timer as a square wave
 // (command B6h to port 43h), divisor 05A0h = 1440, about 828.6 Hz.
@@ -51,7 +51,7 @@ uint8_t UnitIndexOf(const ShortString<26>& Entry) {
         return 1;
       case 'n':
         return 2;
-      case Micro:
+      case FontMicro:
         return 3;
       case 'm':
         return 4;
@@ -97,7 +97,7 @@ void ReadEntry() {
   }
 
   if (Accepted) {
-    FieldValues[CalculatorId][CurrentRow - 20] = static_cast<double>(Value);
+    FieldValues[CalculatorId][FieldOfRow(CurrentRow)] = static_cast<double>(Value);
   } else {
     TextColour = ErrorColour;  // left so; the window sets its own colour before the next label
     WriteText(ValueColumn, CurrentRow, MakeText<8>(" Error! "));

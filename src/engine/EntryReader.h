@@ -6,7 +6,8 @@
 
 #include "platform/Extended.h"
 
-// An edit is pending. Set by the line editor, cleared by UpdateCalculator.
+// An edit is pending. Set by the line editor, cleared by UpdateCalculator and
+// the main menu.
 extern bool EntryChanged;
 
 // Labels, limits texts and values must be redrawn. Set by UpdateCalculator,

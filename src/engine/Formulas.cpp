@@ -4,12 +4,11 @@
 #include "engine/Catalogue.h"
 #include "engine/EntryReader.h"
 #include "engine/NumberDisplay.h"
+#include "window/WindowLayout.h"
 
 uint8_t ResultLabelIndex = 0;
 
 namespace {
-
-constexpr uint8_t ResultRow = 24;
 
 // F1..F3 of the open calculator. Each assignment to them rounds the extended
 // result to double, and every later use reads that rounded value in extended.
@@ -154,7 +153,7 @@ void YagiGain(const Extended& Wavelength) {
 
 void Recompute() {
   Field = FieldValues[CalculatorId];
-  int Driving = CurrentRow - 20;
+  int Driving = FieldOfRow(CurrentRow);
   Extended Wavelength = 0;
   if (CalculatorId >= 10) Wavelength = ApplyFrequencyRule(Driving);
   ResultLabelIndex = 0;

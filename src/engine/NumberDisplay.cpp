@@ -5,6 +5,7 @@
 
 #include "console/TextOutput.h"
 #include "engine/Catalogue.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -171,4 +172,4 @@ ShortString<40> ValueText(double X, uint8_t Kind) {
   return Result;
 }
 
-void ShowValue(double X, uint8_t Kind, uint8_t Row) { DrawGlyphs(43, Row, ValueText(X, Kind)); }
+void ShowValue(double X, uint8_t Kind, uint8_t Row) { DrawGlyphs(ValueColumn, Row, ValueText(X, Kind)); }

@@ -15,5 +15,6 @@ ShortString<24> NumberText(const Extended& Value, int Width, int Decimals, int C
 // The text ShowValue writes for X of FieldKind Kind: number, unit text, one blank.
 ShortString<40> ValueText(double X, uint8_t Kind);
 
-// Writes ValueText(X, Kind) from column 43 of Row with DrawGlyphs.
+// Writes ValueText(X, Kind) from the window's ValueColumn (43) of Row with
+// DrawGlyphs. Called by the window's redraw and the formulas' result line.
 void ShowValue(double X, uint8_t Kind, uint8_t Row);

@@ -17,7 +17,7 @@ DisplayChanges DisplayChanged = {true, 0, 0, {}, {}};
 bool DisplayChangesPending() { return DisplayChanged.Everything || DisplayChanged.FirstLine < DisplayChanged.EndLine; }
 
 void DisplayMark(int Line, int Column, int Count) {
-  int Lines = Display.Mode == GraphicsMode ? GraphicsHeight : Display.TextRows;
+  int Lines = Display.Mode == GraphicsMode ? GraphicsHeight : DisplayTextRows(Display);
   if (Line < 0 || Line >= Lines || Column >= TextColumns || Count <= 0) return;  // where nothing shows
   int End = Column + Count < TextColumns ? Column + Count : TextColumns;
   DisplayChanges& Changes = DisplayChanged;
@@ -298,6 +298,14 @@ uint32_t EgaToRgb(uint8_t Value) {
   return Channel(2, 5) << 16 | Channel(1, 4) << 8 | Channel(0, 3);
 }
 
+void DisplayPaletteRgb(const DisplayState& State, uint32_t Rgb[16]) {
+  for (int i = 0; i < 16; ++i) Rgb[i] = EgaToRgb(State.Palette[i] & 0x3F);
+}
+
+int DisplayTextRows(const DisplayState& State) {
+  return State.Mode == GraphicsMode ? GraphicsHeight / GlyphHeight : (State.TextRows > 25 ? 50 : 25);
+}
+
 void DisplayPictureSize(const DisplayState& State, int* Width, int* Height) {
   *Width = GraphicsWidth;
   *Height = State.Mode == GraphicsMode ? GraphicsHeight : 400;
@@ -317,7 +325,7 @@ int DisplayChangedAreas(const DisplayState& State, const DisplayChanges& Changes
     return 1;
   }
   // A line's height in pixels: 1 in mode 12h, a text row's cell height in text mode.
-  int LineHeight = State.Mode == GraphicsMode ? 1 : Height / (State.TextRows > 25 ? 50 : 25);
+  int LineHeight = State.Mode == GraphicsMode ? 1 : Height / DisplayTextRows(State);
   int Count = 0;
   for (int Line = Changes.FirstLine; Line < Changes.EndLine; ++Line) {
     if (Changes.First[Line] >= Changes.End[Line] || Line * LineHeight >= Height) continue;
@@ -356,7 +364,7 @@ const SpreadTable Spread;
 
 void DisplayRenderArea(const DisplayState& State, PictureArea Area, uint32_t* Pixels) {
   uint32_t Colours[16];
-  for (int i = 0; i < 16; ++i) Colours[i] = EgaToRgb(State.Palette[i] & 0x3F);
+  DisplayPaletteRgb(State, Colours);
   if (State.Mode == GraphicsMode) {
     // A byte of each plane at a time: the colour indices of its eight pixels
     // at once, from four table lookups.
@@ -372,8 +380,7 @@ void DisplayRenderArea(const DisplayState& State, PictureArea Area, uint32_t* Pi
   }
   // Text mode: a 400-line picture; with 50 rows each cell is 8 lines high and
   // shows every other line of the 8x16 glyph.
-  int Rows = State.TextRows > 25 ? 50 : 25;
-  int CellHeight = 400 / Rows;
+  int CellHeight = 400 / DisplayTextRows(State);
   for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
     int Row = Y / CellHeight, Line = Y % CellHeight;
     for (int X = Area.Left; X < Area.Right; ++X) {

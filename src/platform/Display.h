@@ -55,7 +55,7 @@ bool DisplayChangesPending();
 void DisplayMark(int Line, int Column, int Count = 1);
 void DisplayMarkEverything();
 
-// Clears the marks. Called by PlatformPresent.
+// Clears the marks. Called by PlatformPresent and PlatformReset.
 void DisplayClearChanges();
 
 // Stores one byte into all four planes at A000:Offset, as a program does with
@@ -88,8 +88,8 @@ void DisplayStoreGlyphs(uint16_t Offset, const uint8_t* Font, const uint8_t* Cod
 // box strip.
 void DisplayStoreBlock(uint16_t Offset, const uint8_t* Bytes, int Width, int Lines);
 
-// The colour index (0..15) of pixel (X, Y) in mode 12h. Used by the BIOS
-// read-back and the hosts.
+// The colour index (0..15) of pixel (X, Y) in mode 12h. Used by the terminal
+// host's double-size letters.
 uint8_t DisplayPixel(const DisplayState& State, int X, int Y);
 
 // The character that function 08h reads in mode 12h from cell (Column, Row)
@@ -102,12 +102,22 @@ uint8_t DisplayGlyphCode(const DisplayState& State, int Column, int Row);
 // 170, 255.
 uint32_t EgaToRgb(uint8_t Value);
 
+// The sixteen palette registers of State as RGB, Rgb[i] for colour index i.
+// Called by the rendering here and by the terminal host.
+void DisplayPaletteRgb(const DisplayState& State, uint32_t Rgb[16]);
+
+// The rows of text the mode of State shows: 30 rows of 8x16 glyphs in mode
+// 12h; 25 or 50 in text mode. Called by the video BIOS, the rendering here
+// and the hosts' reading of the screen as cells.
+int DisplayTextRows(const DisplayState& State);
+
 // Size of the picture the display shows now: 640 x 480 in mode 12h, 640 x
 // 400 in text mode (cells 16 lines high with 25 rows, 8 with 50).
 void DisplayPictureSize(const DisplayState& State, int* Width, int* Height);
 
 // Renders the picture as 0xRRGGBB pixels, row by row, into Pixels (at least
-// Width * Height entries, from DisplayPictureSize). Called by the hosts.
+// Width * Height entries, from DisplayPictureSize). Called by the script
+// host for --screenshot and by the display benchmark.
 void DisplayRender(const DisplayState& State, uint32_t* Pixels);
 
 // A rectangle of the picture in pixels: Left..Right - 1, Top..Bottom - 1.

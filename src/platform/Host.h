@@ -67,7 +67,8 @@ class Host {
   virtual void Finish(int Status) = 0;
 };
 
-// The host in use. Set by main (or a test) before the program starts.
+// The host in use. Set by main, or by --calc's RunCalculations (or a test,
+// the entry fuzzer), before the program starts.
 extern Host* ActiveHost;
 
 // The keyboard hardware delivering a keystroke (scan code << 8 | character)
@@ -114,3 +115,8 @@ constexpr uint32_t TicksPerDay = 0x1800B0;       // the BIOS count wraps at midn
 // time is counted in ticks (the script host).
 uint64_t TimerTicksAt(HostMicroseconds Time);
 HostMicroseconds TimerMicroseconds(uint64_t Ticks);
+
+// The first tick at or after Seconds past midnight, so that a clock counted
+// in ticks from there reads that time of day itself. Called by the script
+// host and --calc for their clocks' start.
+uint64_t TimerTicksOfTime(uint32_t Seconds);

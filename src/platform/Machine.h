@@ -25,5 +25,6 @@ extern MachineSettings Machine;
 
 // Puts display, keyboard, timer and speaker into the state of a PC that has
 // just booted into Machine.StartMode with Machine.StartRows rows. Called by
-// main (and tests) before the program starts.
+// main and --calc's RunCalculations before the program starts, and by the
+// tests, the entry fuzzer and the display benchmark.
 void PlatformReset();

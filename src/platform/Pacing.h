@@ -11,7 +11,8 @@
 // keyboard and timer services.
 void PlatformPollInput();
 
-// Has the host show the display. Called by the services before each wait.
+// Has the host show the display. Called by the services before each wait,
+// and by the mode set before it switches.
 void PlatformPresent();
 
 // Forgets an end or a fault asked for and not yet honoured. Called by

@@ -27,6 +27,8 @@ HostMicroseconds TimerMicroseconds(uint64_t Ticks) {
   return (Ticks * MicrosecondsPerTickNumerator + PitClockHz - 1) / PitClockHz;
 }
 
+uint64_t TimerTicksOfTime(uint32_t Seconds) { return (uint64_t{Seconds} * PitClockHz + 65535) / 65536; }
+
 uint16_t BiosTicks() {
   Look();
   // Input that ends a wait counts for the read after it too: the key wait

@@ -8,23 +8,33 @@
 
 // Decodes one character at Text[At] of Size bytes into Character: returns
 // its length, or 0 when the text ends inside it; a malformed byte gives
-// length 1 and Character -1.
+// length 1 and Character -1. Only the well-formed sequences of RFC 3629 are
+// characters: an overlong form (C0 B1 for '1'), a surrogate (ED A0 80) or a
+// code point past U+10FFFF is malformed, found so at its first byte out of
+// place.
 constexpr size_t Utf8Decode(const char* Text, size_t Size, size_t At, int32_t* Character) {
   uint8_t Lead = static_cast<uint8_t>(Text[At]);
-  size_t Length = Lead < 0x80             ? 1
-                  : (Lead & 0xE0) == 0xC0 ? 2
-                  : (Lead & 0xF0) == 0xE0 ? 3
-                  : (Lead & 0xF8) == 0xF0 ? 4
-                                          : 0;
+  if (Lead < 0x80) {
+    *Character = Lead;
+    return 1;
+  }
+  size_t Length = Lead >= 0xC2 && Lead <= 0xDF   ? 2
+                  : Lead >= 0xE0 && Lead <= 0xEF ? 3
+                  : Lead >= 0xF0 && Lead <= 0xF4 ? 4
+                                                 : 0;
   if (Length == 0) {
     *Character = -1;
     return 1;
   }
-  int32_t Value = Length == 1 ? Lead : Lead & (0x7F >> Length);
+  // The second byte's range keeps out the overlong forms (after E0 and F0),
+  // the surrogates (after ED) and what lies past U+10FFFF (after F4).
+  uint8_t Lowest = Lead == 0xE0 ? 0xA0 : Lead == 0xF0 ? 0x90 : 0x80;
+  uint8_t Highest = Lead == 0xED ? 0x9F : Lead == 0xF4 ? 0x8F : 0xBF;
+  int32_t Value = Lead & (0x7F >> Length);
   for (size_t i = 1; i < Length; ++i) {
     if (At + i >= Size) return 0;
     uint8_t Next = static_cast<uint8_t>(Text[At + i]);
-    if ((Next & 0xC0) != 0x80) {
+    if (Next < (i == 1 ? Lowest : 0x80) || Next > (i == 1 ? Highest : 0xBF)) {
       *Character = -1;
       return 1;
     }

@@ -15,9 +15,7 @@ namespace {
 const uint8_t DefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                                     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
-constexpr int GraphicsRows = GraphicsHeight / GlyphHeight;  // 30 rows of glyphs in the 480 shown lines
-
-int ScreenRows() { return Display.Mode == GraphicsMode ? GraphicsRows : Display.TextRows; }
+int ScreenRows() { return DisplayTextRows(Display); }
 
 // One text-mode cell := Character, Attribute.
 void StoreCell(int Row, int Column, uint8_t Character, uint8_t Attribute) {
@@ -63,7 +61,7 @@ void BiosSetCursor(uint8_t Column, uint8_t Row) {
 uint8_t BiosReadCharacter() {
   int Column = Display.CursorColumn, Row = Display.CursorRow;
   if (Column >= TextColumns) return 0;
-  if (Display.Mode != GraphicsMode) return Row < Display.TextRows ? Display.Cells[Row][Column][0] : 0;
+  if (Display.Mode != GraphicsMode) return Row < ScreenRows() ? Display.Cells[Row][Column][0] : 0;
   return DisplayGlyphCode(Display, Column, Row);
 }
 
@@ -98,7 +96,7 @@ void BiosWriteString(const uint8_t* Text, int Length, uint8_t Column, uint8_t Ro
   if (Count > 0 && Display.Mode == GraphicsMode) {
     DisplayDrawGlyphs(Row * GlyphHeight * BytesPerLine + Column, BiosFontData, Text, Count, Attribute & 15,
                       Attribute & 0x80);
-  } else if (Count > 0 && Row < Display.TextRows) {
+  } else if (Count > 0 && Row < ScreenRows()) {
     for (int i = 0; i < Count; ++i) StoreCell(Row, Column + i, Text[i], Attribute);
   }
   Display.CursorColumn = static_cast<uint8_t>(Column + (Length > 0 ? Length : 0));
@@ -117,7 +115,7 @@ void BiosSetBorder(uint8_t Value) {
 }
 
 const uint8_t* BiosFontInformation(uint8_t* RowsMinusOne) {
-  *RowsMinusOne = static_cast<uint8_t>((Display.Mode == GraphicsMode ? GraphicsRows : Display.TextRows) - 1);
+  *RowsMinusOne = static_cast<uint8_t>(ScreenRows() - 1);
   return BiosFontData;
 }
 

@@ -8,7 +8,7 @@
 
 // 00h: set the video mode (TextMode or GraphicsMode); clears the screen,
 // loads the default palette, border 0, text position (0, 0). Called by
-// start-up and the exit handler.
+// start-up, the exit handler and PlatformReset (the mode at power-on).
 void BiosSetMode(uint8_t Mode);
 
 // 0Fh: the current video mode. Called by start-up.
@@ -18,7 +18,8 @@ uint8_t BiosVideoMode();
 // and the exit handler.
 void BiosSelectPage(uint8_t Page);
 
-// 02h: set the text position on page 0. Called by the text layer.
+// 02h: set the text position on page 0. Called by the text layer and the key
+// wait's cursor.
 void BiosSetCursor(uint8_t Column, uint8_t Row);
 
 // 08h: the character at the text position. In mode 12h it is recognised from

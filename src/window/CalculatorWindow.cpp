@@ -9,18 +9,13 @@
 #include "engine/EntryReader.h"
 #include "engine/Formulas.h"
 #include "engine/NumberDisplay.h"
+#include "platform/BiosKeys.h"
+#include "platform/Font.h"
 #include "window/CopyKeys.h"
 #include "window/HelpDocument.h"
-#include "platform/BiosKeys.h"
+#include "window/WindowLayout.h"
 
 namespace {
-
-// Columns of the value area: the editor types in 43..66 and the cursor never
-// goes further right than 66; only 43..65 take a shifted character.
-constexpr int16_t FirstValueColumn = 43, LastTypingColumn = 65;
-
-
-constexpr uint8_t Micro = 0xE6;  // µ
 
 // Which extra characters each calculator accepts on which row, as a bit per
 // row (bit 1 row 21, bit 2 row 22, bit 3 row 23): E, the unit prefixes, V, W.
@@ -43,7 +38,10 @@ const AcceptedRows ExtraCharacters[13] = {
     {0, 0, 0, 0},                 // 12
 };
 
-int16_t CursorColumn = 44;
+// Where the cursor stands in the value area; it starts right of a value's
+// leading blank.
+constexpr int16_t StartColumn = ValueColumn + 1;
+int16_t CursorColumn = StartColumn;
 int16_t PreviousRow = 0;
 
 bool Accepts(uint8_t Character) {
@@ -51,11 +49,16 @@ bool Accepts(uint8_t Character) {
       Character == ' ')
     return true;
   const AcceptedRows& Extra = ExtraCharacters[CalculatorId];
-  uint8_t RowBit = static_cast<uint8_t>(1 << (CurrentRow - 20));
+  uint8_t RowBit = static_cast<uint8_t>(1 << FieldOfRow(CurrentRow));
   switch (Character) {
     case 'E':
       return Extra.Exponent & RowBit;
-    case 'k': case 'm': case 'n': case 'p': case Micro: case 'M':
+    case 'k':
+    case 'm':
+    case 'n':
+    case 'p':
+    case FontMicro:
+    case 'M':
       return Extra.Prefix & RowBit;
     case 'V':
       return Extra.Volts & RowBit;
@@ -69,22 +72,22 @@ bool Accepts(uint8_t Character) {
 void DrawWindow() {
   DrawBox(10, 20, 68, 25);
   UpdateCalculator();
-  if (ResultLabelIndex > 0) DrawGlyphs(24, 24, ResultLabel[ResultLabelIndex]);
-  if (LabelJoined(3)) DrawGlyphs(25, 23, LabelJoin);
+  if (ResultLabelIndex > 0) DrawGlyphs(ResultLabelColumn, ResultRow, ResultLabel[ResultLabelIndex]);
+  if (LabelJoined(3)) DrawGlyphs(LabelJoinColumn, FieldRow(3), LabelJoin);
   RefreshCurrentRow = 1;
-  DrawGlyphs(55, 24, MakeText<12>("Esc for menu"));
+  DrawGlyphs(HintColumn, ResultRow, MakeText<12>("Esc for menu"));
 }
 
 void RedrawPass() {
   if (RedrawFields || CurrentRow != PreviousRow) {
-    for (int Row = 21; Row <= 23; ++Row) {
-      int Field = Row - 20;
+    for (int Row = FirstFieldRow; Row <= LastFieldRow; ++Row) {
+      int Field = FieldOfRow(Row);
       TextColour = Row == CurrentRow ? 157 : 15;
-      WriteText(26, static_cast<uint8_t>(Row), FieldLabel[CalculatorId][Field]);
+      WriteText(LabelColumn, static_cast<uint8_t>(Row), FieldLabel[CalculatorId][Field]);
       if (RedrawFields) {
-        DrawGlyphs(12, static_cast<uint8_t>(Row), LimitsText[CalculatorId][Field]);
+        DrawGlyphs(LimitsColumn, static_cast<uint8_t>(Row), LimitsText[CalculatorId][Field]);
         if (Row != CurrentRow || RefreshCurrentRow > 0) {
-          ClearWindow(0, 43, static_cast<uint8_t>(Row), 66, static_cast<uint8_t>(Row));
+          ClearWindow(0, ValueColumn, static_cast<uint8_t>(Row), LastValueColumn, static_cast<uint8_t>(Row));
           ShowValue(FieldValues[CalculatorId][Field], FieldKind[CalculatorId][Field], static_cast<uint8_t>(Row));
         }
       }
@@ -93,7 +96,7 @@ void RedrawPass() {
   }
   RedrawFields = false;
   static const auto BeepOn = MakeText<1>("#"), BeepOff = MakeText<1>(" ");
-  DrawGlyphs(12, 24, BeepEnabled ? BeepOn : BeepOff);
+  DrawGlyphs(BeepMarkColumn, ResultRow, BeepEnabled ? BeepOn : BeepOff);
 }
 
 void EnterCharacter(uint8_t Character) {
@@ -104,10 +107,10 @@ void EnterCharacter(uint8_t Character) {
 }
 
 void MoveToEnd() {
-  ReadCells(42, 23);  // columns 43..65; column 43 itself is not examined
-  CursorColumn = 44;
-  for (int Column = LastTypingColumn; Column >= 44; --Column)
-    if (EntryBuffer.Chars[Column - 43] != ' ') {
+  ReadCells(ValueColumn - 1, LastTypingColumn - ValueColumn + 1);  // the typing columns; the first is not examined
+  CursorColumn = StartColumn;
+  for (int Column = LastTypingColumn; Column >= StartColumn; --Column)
+    if (EntryBuffer.Chars[Column - ValueColumn] != ' ') {
       CursorColumn = static_cast<int16_t>(Column + 1);
       break;
     }
@@ -117,29 +120,26 @@ void ChangeField(int Step) {
   if (EntryChanged) UpdateCalculator();  // the entry belongs to the row it was typed on
   CurrentRow = static_cast<uint8_t>(CurrentRow + Step);
   int LastRow = LastEditableRow(CalculatorId);
-  if (CurrentRow < 21) CurrentRow = static_cast<uint8_t>(LastRow);
-  if (CurrentRow > LastRow) CurrentRow = 21;
-  CursorColumn = FirstValueColumn;
-  ReadCells(42, 5);
-  if (EntryBuffer.Chars[0] == ' ') CursorColumn = 44;
+  if (CurrentRow < FirstFieldRow) CurrentRow = static_cast<uint8_t>(LastRow);
+  if (CurrentRow > LastRow) CurrentRow = FirstFieldRow;
+  CursorColumn = ValueColumn;
+  ReadCells(ValueColumn - 1, 5);
+  if (EntryBuffer.Chars[0] == ' ') CursorColumn = StartColumn;
   RefreshCurrentRow = 1;
 }
 
 }  // namespace
 
-const ShortString<1> LabelJoin = MakeText<1>("a");
-
-bool LabelJoined(int Field) { return CalculatorId == 10 && Field == 3; }
-
 void ShiftField(int16_t Direction) {
-  ReadCells(static_cast<uint8_t>(CursorColumn - Direction), static_cast<uint8_t>(67 - Direction - CursorColumn));
+  ReadCells(static_cast<uint8_t>(CursorColumn - Direction),
+            static_cast<uint8_t>(LastValueColumn + 1 - Direction - CursorColumn));
   DrawGlyphs(static_cast<uint8_t>(CursorColumn + Direction), CurrentRow, EntryBuffer);
   EntryChanged = true;
 }
 
 void CalculatorWindow() {
   CalculatorId = ChosenCalculator;
-  CursorColumn = 44;
+  CursorColumn = StartColumn;
   DrawWindow();
   for (;;) {
     RedrawPass();
@@ -160,13 +160,13 @@ void CalculatorWindow() {
             ChangeField(+1);
             break;
           case ScanLeft:
-            if (CursorColumn > FirstValueColumn) --CursorColumn;
+            if (CursorColumn > ValueColumn) --CursorColumn;
             break;
           case ScanRight:
             if (CursorColumn < LastTypingColumn) ++CursorColumn;
             break;
           case ScanHome:
-            CursorColumn = FirstValueColumn;
+            CursorColumn = ValueColumn;
             break;
           case ScanEnd:
             MoveToEnd();
@@ -193,7 +193,7 @@ void CalculatorWindow() {
       } else if (Character == 13) {
         if (EntryChanged) UpdateCalculator();
       } else if (Character == 8) {
-        if (CursorColumn > FirstValueColumn) {
+        if (CursorColumn > ValueColumn) {
           --CursorColumn;
           ShiftField(0);
         }

@@ -7,14 +7,13 @@
 #include "engine/NumberDisplay.h"
 #include "platform/BiosKeys.h"
 #include "platform/Clipboard.h"
-#include "window/CalculatorWindow.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
 constexpr uint8_t CtrlC = 0x03;  // Ctrl-C: character 03h, scan code 2Eh
 
 constexpr int LabelWidth = 18;  // the longest label, a result line's; the values line up after it
-constexpr uint8_t ResultRow = 24, FirstValueColumn = 43;
 constexpr uint8_t LineFeed = 0x0A;
 
 // The notice and where it goes: in the window row 24 between the beep mark
@@ -74,7 +73,7 @@ void CopyResults() {
     // up to the window's "Esc for menu".
     uint8_t Row = CurrentRow;
     CurrentRow = ResultRow;
-    ReadCells(FirstValueColumn - 1, 12);
+    ReadCells(ValueColumn - 1, HintColumn - ValueColumn);
     CurrentRow = Row;
     AppendBlockLine(ResultLabel[ResultLabelIndex], EntryBuffer);
   }

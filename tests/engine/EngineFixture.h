@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "console/Keyboard.h"
@@ -30,16 +29,14 @@ class EngineTest : public ::testing::Test {
 
   void SetUp() override {
     Host = &UseTestHost();
-    std::memcpy(SavedValues, FieldValues, sizeof SavedValues);
-    std::memcpy(SavedLimits, LimitsText, sizeof SavedLimits);
+    SaveFields(&Saved);
     EntryChanged = false;
     RefreshCurrentRow = 0;
     BeepEnabled = true;
     LastTick = 0;
   }
   void TearDown() override {
-    std::memcpy(FieldValues, SavedValues, sizeof SavedValues);
-    std::memcpy(LimitsText, SavedLimits, sizeof SavedLimits);
+    RestoreFields(Saved);
     BeepEnabled = true;
     CalculatorId = 1;
     CurrentRow = 21;
@@ -100,6 +97,5 @@ class EngineTest : public ::testing::Test {
   double& Value(int Field) { return FieldValues[CalculatorId][Field]; }
 
  private:
-  double SavedValues[13][4];
-  ShortString<13> SavedLimits[13][4];
+  FieldsState Saved;
 };

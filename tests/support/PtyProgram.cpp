@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>  // login_tty
 
 #include <chrono>
 #include <cstdlib>
@@ -24,10 +26,17 @@ PtyProgram::PtyProgram(const std::vector<std::string>& Arguments) {
   winsize Size = {};
   Size.ws_col = 80;
   Size.ws_row = 30;
-  Pid = forkpty(&Master, nullptr, nullptr, &Size);
+  int Slave = -1;
+  if (openpty(&Master, &Slave, nullptr, nullptr, &Size) != 0) return;
+  tcgetattr(Master, &Found);
+  Pid = fork();
   if (Pid == 0) {
+    close(Master);
+    if (login_tty(Slave) != 0) _exit(127);
     setenv("TERM", "xterm-256color", 1);
     unsetenv("COLORTERM");
+    rlimit NoCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &NoCore);
     std::vector<std::string> Words = {MERIDOX_EXE, "--terminal", "--colours", "24"};
     Words.insert(Words.end(), Arguments.begin(), Arguments.end());
     std::vector<char*> Argv;
@@ -36,6 +45,7 @@ PtyProgram::PtyProgram(const std::vector<std::string>& Arguments) {
     execv(Argv[0], Argv.data());
     _exit(127);
   }
+  close(Slave);
 }
 
 PtyProgram::~PtyProgram() {
@@ -95,3 +105,23 @@ double PtyProgram::TimeToFrame(const std::string& Bytes, size_t MinimumBytes) {
       if (At >= MinimumBytes) return std::chrono::duration<double, std::milli>(Clock::now() - Start).count();
   }
 }
+
+void PtyProgram::Signal(int Number) {
+  if (Pid > 0) kill(Pid, Number);
+}
+
+int PtyProgram::WaitForEnd(int Ms) {
+  Clock::time_point Until = Clock::now() + std::chrono::milliseconds(Ms);
+  while (Pid > 0) {
+    int Status = 0;
+    if (waitpid(Pid, &Status, WNOHANG) == Pid) {
+      Pid = -1;
+      return Status;
+    }
+    if (Clock::now() >= Until) break;
+    Read(20);  // so that the program never waits to write
+  }
+  return -1;
+}
+
+bool PtyProgram::Modes(termios* Now) const { return tcgetattr(Master, Now) == 0; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
 #include <vector>
@@ -28,6 +29,18 @@ class PtyProgram {
   // Types Bytes as a terminal sends them.
   void Type(const std::string& Bytes);
 
+  // Sends the program the signal Number.
+  void Signal(int Number);
+
+  // Waits up to Ms for the program to end, reading what it writes
+  // meanwhile; its wait status, or -1 when it has not ended.
+  int WaitForEnd(int Ms);
+
+  // The terminal's modes as the program found them, and as they are now
+  // (false when they cannot be read).
+  const termios& ModesFound() const { return Found; }
+  bool Modes(termios* Now) const;
+
   // Writes Bytes, then reads until a synchronised frame of at least
   // MinimumBytes has ended; the time that took in ms, or -1 after a second
   // without one.
@@ -36,4 +49,5 @@ class PtyProgram {
  private:
   pid_t Pid = -1;
   int Master = -1;
+  termios Found = {};
 };

@@ -98,7 +98,7 @@ bool IsKeypadDigit(PcKey Key) { return (Key >= PcKey::Keypad0 && Key <= PcKey::K
 }  // namespace
 
 uint16_t UsKeystroke(uint8_t Character) {
-  if (Character == 0xE6) return 0x16E6;  // µ, typed where a European layout has it
+  if (Character == FontMicro) return 0x1600 | FontMicro;  // µ, typed where a European layout has it
   for (const auto& Position : UsLayout) {
     if (Position.Plain == static_cast<char>(Character) || Position.Shifted == static_cast<char>(Character))
       return static_cast<uint16_t>(Position.Scan << 8 | Character);

@@ -1,6 +1,7 @@
 // The keyboard as the interactive hosts see it: physical keys and modifiers,
 // translated into the (character, scan code) keystrokes of the PC BIOS.
-// Shared by the desktop host and the terminal host.
+// Shared by the desktop and terminal hosts, and by the script host's key
+// scripts and --calc, which type as on a US keyboard.
 #pragma once
 
 #include <cstdint>
@@ -43,5 +44,5 @@ uint16_t UsKeystroke(uint8_t Character);
 uint16_t TextKeystroke(uint8_t Character);
 
 // The code page 437 code of a Unicode character, or -1. Used to type the
-// desktop's or terminal's text input.
+// desktop's or terminal's text input and --calc's settings.
 int Cp437FromUnicode(char32_t Character);

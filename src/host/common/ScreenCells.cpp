@@ -4,10 +4,6 @@
 
 #include "platform/Host.h"
 
-int ScreenRows(const DisplayState& State) {
-  return State.Mode == GraphicsMode ? GraphicsHeight / GlyphHeight : (State.TextRows > 25 ? 50 : 25);
-}
-
 namespace {
 
 // A cell's sixteen pixel lines in one plane: line j in byte j.
@@ -142,7 +138,7 @@ std::string CellUtf8(const ScreenCell& Cell) {
 
 std::string ScreenText(const DisplayState& State, bool UnreadableAsBlank) {
   std::string Text;
-  for (int Row = 0; Row < ScreenRows(State); ++Row) {
+  for (int Row = 0; Row < DisplayTextRows(State); ++Row) {
     for (int Column = 0; Column < TextColumns; ++Column) {
       ScreenCell Cell = ReadScreenCell(State, Column, Row);
       Text += Cell.Code < 0 && UnreadableAsBlank ? std::string(" ") : CellUtf8(Cell);
@@ -155,7 +151,7 @@ std::string ScreenText(const DisplayState& State, bool UnreadableAsBlank) {
 std::string ScreenAttributes(const DisplayState& State) {
   static const char Hex[] = "0123456789ABCDEF";
   std::string Text;
-  for (int Row = 0; Row < ScreenRows(State); ++Row) {
+  for (int Row = 0; Row < DisplayTextRows(State); ++Row) {
     for (int Column = 0; Column < TextColumns; ++Column) {
       ScreenCell Cell = ReadScreenCell(State, Column, Row);
       if (Column > 0) Text += ' ';

@@ -1,5 +1,6 @@
 // The screen as a grid of cells seen by a person: which character each cell
-// shows and in which two colours. Used by the screen dumps and the terminal.
+// shows and in which two colours. Used by the screen dumps, --calc's reading
+// of the window and the terminal.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,6 @@ struct ScreenCell {
   uint8_t Foreground;  // colour index of the glyph's pixels (both equal for a one-colour cell)
   uint8_t Background;  // colour index of the rest
 };
-
-// Rows of the grid: 30 in mode 12h, the text rows in text mode.
-int ScreenRows(const DisplayState& State);
 
 // The colour indices of the pixels of cell (Column, Row) in mode 12h, line by
 // line. The one reader of a cell's pixels, for the dumps and the terminal.

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/desktop/SpeakerTone.h"
+#include "host/common/SpeakerTone.h"
 
 class DesktopAudio {
  public:

@@ -13,13 +13,14 @@
 #include <string>
 
 #include "host/common/ClipboardText.h"
+#include "host/common/NamedDisplays.h"
 #include "host/common/RealClock.h"
+#include "host/desktop/DesktopAudio.h"
+#include "host/desktop/DesktopConnection.h"
+#include "host/desktop/DesktopInput.h"
+#include "host/desktop/DesktopVideo.h"
 #include "host/desktop/ProgramIcon.h"
 #include "host/desktop/StartLibraries.h"
-#include "host/desktop/DesktopAudio.h"
-#include "host/desktop/DesktopInput.h"
-#include "host/desktop/DesktopConnection.h"
-#include "host/desktop/DesktopVideo.h"
 #include "platform/Host.h"
 
 namespace {
@@ -112,10 +113,10 @@ bool DesktopHost::Open(const Options& Settings, std::string* Error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Only a desktop's display will do, not SDL's stand-ins without a screen
   // (unless SDL_VIDEODRIVER asks for one).
+  NamedDisplays Named = DisplaysNamed();
   std::string Drivers;
-  if (const char* X = std::getenv("DISPLAY"); X && *X) Drivers = "x11";
-  if (const char* Wayland = std::getenv("WAYLAND_DISPLAY"); Wayland && *Wayland)
-    Drivers += Drivers.empty() ? "wayland" : ",wayland";
+  if (!Named.X.empty()) Drivers = "x11";
+  if (!Named.Wayland.empty()) Drivers += Drivers.empty() ? "wayland" : ",wayland";
   const char* Requested = std::getenv("SDL_VIDEODRIVER");
   if (Drivers.empty() && !(Requested && *Requested)) {
     *Error = "no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set)";
@@ -123,9 +124,8 @@ bool DesktopHost::Open(const Options& Settings, std::string* Error) {
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, Drivers.c_str());  // the environment's SDL_VIDEODRIVER wins
   if (StartLibraries([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
-    const char* Name = std::getenv("DISPLAY");
-    *Error = std::string("cannot reach the display") + (Name && *Name ? std::string(" ") + Name : "") + " (" +
-             SDL_GetError() + ")";
+    *Error =
+        std::string("cannot reach the display") + (Named.X.empty() ? "" : " " + Named.X) + " (" + SDL_GetError() + ")";
     return false;
   }
   // Twice the picture where the desktop has room for it, window frame

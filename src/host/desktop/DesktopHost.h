@@ -11,5 +11,6 @@
 
 // Opens the window (and the audio device, when there is one) as Settings ask:
 // --scale, --fullscreen. Returns nullptr with Error set when no display can be
-// reached or no window opened. Called by main.
+// reached or no window opened. Called by main through the desktop module
+// (DesktopModule.cpp).
 std::unique_ptr<Host> CreateDesktopHost(const Options& Settings, std::string* Error);

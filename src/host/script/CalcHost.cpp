@@ -28,7 +28,8 @@ class CalcHost : public Host {
         ListOnly(ListOnly),
         Given(std::move(OneShot)),
         Streams(Descriptors.Input, Descriptors.Output, Descriptors.Messages),
-        Printer(CalcFormatNamed(Settings.Format), Streams) {
+        Printer(CalcFormatNamed(Settings.Format), Streams),
+        TickCount(TimerTicksOfTime(static_cast<uint32_t>(Settings.StartSeconds))) {
     Program.KeepStart();
   }
 
@@ -144,7 +145,7 @@ class CalcHost : public Host {
     return false;
   }
 
-  int Row(int SettingIndex) const { return FieldRow(Work.Settings[SettingIndex].Field); }
+  int Row(int SettingIndex) const { return CalcFieldRow(Work.Settings[SettingIndex].Field); }
 
   // The line of standard input the calculation under way came from; 0 for
   // the command line's.
@@ -197,7 +198,7 @@ class CalcHost : public Host {
 
   void Reject(int SettingIndex) {
     const Setting& Given = Work.Settings[SettingIndex];
-    int Row = FieldRow(Given.Field);
+    int Row = CalcFieldRow(Given.Field);
     Report(RejectionMessage(Work.Calculator, Given, ShownLabel(Row, true), ShownLimits(Row)));
     Abandon();
   }
@@ -234,12 +235,13 @@ class CalcHost : public Host {
 
   bool Started = false, Ended = false, Failed = false;
   long LineNumber = 0;
-  uint32_t TickCount = 12 * 3600 * 18;
+  uint64_t TickCount;  // the virtual clock, started as the script host starts its
 };
 
 }  // namespace
 
 int RunCalculations(const Options& Settings, const CalcProgram& Program, const CalcDescriptors& Descriptors) {
+  UseCalcScreenLayout(Program);
   const std::string& Calculator = Settings.Calculator;
   bool FromInput = Calculator == "-", ListOnly = Calculator == "list";
   Request OneShot;

@@ -14,9 +14,9 @@ std::vector<CalcStep> CalculationSteps(const Request& Work, bool CopiesText) {
   std::vector<CalcStep> Steps;
   uint16_t Open = TextKeystroke(static_cast<uint8_t>(CalculatorNames[Work.Calculator].Key));
   Steps.push_back({CalcStepKind::Key, Open, 0});
-  int At = FieldRow(1);  // every opening starts on the first field
+  int At = CalcFieldRow(1);  // every opening starts on the first field
   for (size_t i = 0; i < Work.Settings.size(); ++i) {
-    int Index = static_cast<int>(i), Row = FieldRow(Work.Settings[i].Field);
+    int Index = static_cast<int>(i), Row = CalcFieldRow(Work.Settings[i].Field);
     for (; At < Row; ++At) Steps.push_back({CalcStepKind::Key, KeyDown, 0});
     for (; At > Row; --At) Steps.push_back({CalcStepKind::Key, KeyUp, 0});
     Steps.push_back({CalcStepKind::Type, 0, Index});
@@ -36,7 +36,7 @@ std::vector<CalcStep> CalculationSteps(const Request& Work, bool CopiesText) {
 }
 
 bool SettingFitsField(const Setting& Given) {
-  return SettingCharacters(Given.Text).size() <= static_cast<size_t>(ValueTo - ValueFrom + 1);
+  return SettingCharacters(Given.Text).size() <= static_cast<size_t>(ValueAreaCells());
 }
 
 std::vector<uint16_t> SettingKeys(const Setting& Given, int ShownCells) {

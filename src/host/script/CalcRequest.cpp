@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "host/common/Excerpt.h"
+#include "host/script/CalcScreen.h"
 #include "platform/Host.h"
 
 const CalculatorName CalculatorNames[13] = {
@@ -48,7 +49,7 @@ bool ParseRequest(const std::vector<std::string>& Words, const std::function<int
     return false;
   }
   std::string Name = std::string("calculator ") + CalculatorNames[Out->Calculator].Key;
-  int LastField = LastEditableRow(Out->Calculator) - 20;
+  int LastField = CalcFieldOfRow(LastEditableRow(Out->Calculator));
   for (size_t i = 1; i < Words.size(); ++i) {
     const std::string& Word = Words[i];
     size_t Equals = Word.find('=');

@@ -6,15 +6,18 @@
 
 namespace {
 
-// Where the window shows its texts: on a field's row the limits, the label
-// (with calculator 10's joining "a") and the value; on row 24 the result
-// line's label and value, and the hint "Esc for menu".
-constexpr int LimitsFrom = 12, LimitsTo = 24, LabelFrom = 25, LabelTo = 41;
-constexpr int ResultRow = 24, ResultLabelFrom = 24, ResultValueTo = 54, HintColumn = 55;
-
-// The main menu's items: item n at column 7 (items 1-6) or 41 (7-12) of row
-// 9 + (n - 1) mod 6, "(K) " and the title in 32 cells.
-constexpr int MenuTop = 9, MenuLeftColumn = 7, MenuRightColumn = 41, MenuItemCells = 32;
+// Where the window shows its texts, as the program lays them out (set by
+// UseCalcScreenLayout): on a field's row the limits, the label (with
+// calculator 10's joining "a") and the value; on the result row the result
+// line's label and value, and the hint "Esc for menu". A main-menu item is
+// "(K) " and the title, where MenuItemPlace puts it.
+CalcScreenLayout Layout;
+std::function<void(int Item, int* Column, int* Row)> MenuItemPlace;
+const int &LimitsFrom = Layout.LimitsFrom, &LimitsTo = Layout.LimitsTo, &LabelFrom = Layout.LabelFrom,
+          &LabelTo = Layout.LabelTo, &ValueFrom = Layout.ValueFrom, &ValueTo = Layout.ValueTo;
+const int &ResultRow = Layout.ResultRow, &ResultLabelFrom = Layout.ResultLabelFrom,
+          &ResultValueTo = Layout.ResultValueTo, &HintColumn = Layout.HintColumn;
+const int& MenuItemCells = Layout.MenuItemCells;
 
 // The character of a cell drawn on colour 0, as the program reads it back;
 // a blank cell reads as a blank.
@@ -58,13 +61,22 @@ void SplitShown(const std::string& Shown, ShownLine* Line) {
 
 }  // namespace
 
+void UseCalcScreenLayout(const CalcProgram& Program) {
+  Layout = Program.Layout;
+  MenuItemPlace = Program.MenuItemPlace;
+}
+
+int CalcFieldRow(int Field) { return Layout.FirstFieldRow - 1 + Field; }
+
+int CalcFieldOfRow(int Row) { return Row - (Layout.FirstFieldRow - 1); }
+
 CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator, int Field)>& FieldValue) {
   CalcRecord Record;
   Record.Calculator = Calculator;
   for (int Field = 1; Field <= 3; ++Field) {
-    int Row = FieldRow(Field);
+    int Row = CalcFieldRow(Field);
     ShownLine& Line = Record.Fields[Field - 1];
-    Line.Label = ShownLabel(Row, Row == FieldRow(1));
+    Line.Label = ShownLabel(Row, Row == CalcFieldRow(1));
     Line.Limits = ShownLimits(Row);
     SplitShown(ScreenString(Row, ValueFrom, ValueTo), &Line);
     Record.Values[Field - 1] = FieldValue(Calculator, Field);
@@ -78,6 +90,8 @@ CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator,
 std::string ShownLabel(int Row, bool Highlighted) { return ScreenString(Row, LabelFrom, LabelTo, true, Highlighted); }
 
 std::string ShownLimits(int Row) { return ScreenString(Row, LimitsFrom, LimitsTo); }
+
+int ValueAreaCells() { return ValueTo - ValueFrom + 1; }
 
 int NonBlankValueCells(int Row) {
   int Count = 0;
@@ -107,8 +121,9 @@ bool WindowShown() {
 
 void ReadMenuTitles(std::string Titles[13]) {
   for (int Id = 1; Id <= 12; ++Id) {
-    int Column = Id < 7 ? MenuLeftColumn : MenuRightColumn;
-    std::string Item = ScreenString(MenuTop + (Id - 1) % 6, Column, Column + MenuItemCells - 1, false, true);
+    int Column, Row;
+    MenuItemPlace(Id, &Column, &Row);
+    std::string Item = ScreenString(Row, Column, Column + MenuItemCells - 1, false, true);
     Titles[Id] = Item.size() > 4 ? Item.substr(4) : Item;  // after "(K) "
   }
 }

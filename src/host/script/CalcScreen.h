@@ -6,11 +6,16 @@
 #include <functional>
 #include <string>
 
-// The window's value area: columns ValueFrom..ValueTo of a field's row.
-constexpr int ValueFrom = 43, ValueTo = 66;
+#include "host/script/CalcHost.h"
 
-// The row of Field (1-3) in the calculator window.
-constexpr int FieldRow(int Field) { return 20 + Field; }
+// Takes where the window and the menu show their texts from the program
+// (Program.Layout, Program.MenuItemPlace). Called by RunCalculations before
+// anything is read or typed.
+void UseCalcScreenLayout(const CalcProgram& Program);
+
+// The row of Field (1-3) in the calculator window, and the field of Row.
+int CalcFieldRow(int Field);
+int CalcFieldOfRow(int Row);
 
 // A field or the result line as the window shows it.
 struct ShownLine {
@@ -42,6 +47,10 @@ std::string ShownLabel(int Row, bool Highlighted);
 
 // The limits text on Row. Called for a rejected setting's message.
 std::string ShownLimits(int Row);
+
+// The cells of a field's value area: the most characters it shows. Called
+// to refuse a setting longer than that before it is typed.
+int ValueAreaCells();
 
 // Cells of Row's value area that are not blank. Called to check that the
 // field took every character typed.

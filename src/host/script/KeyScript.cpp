@@ -225,9 +225,13 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
     // part not read yet: read on before taking it, unless the script ends.
     auto Whole = [&](bool Complete) { return Complete || (!Fill() && ReadError.empty()); };
     unsigned char Character = static_cast<unsigned char>(Pending[At]);
-    std::string Where = " at position " + std::to_string(Consumed + At + 1);
+    // Where the token starts, for a message (Fill keeps Consumed + At).
+    auto Where = [&] { return " at position " + std::to_string(Consumed + At + 1); };
     if (Character == '\n' || Character == '\r') {
-      ++At;
+      // Line ends type nothing: the whole run of them at once.
+      const char* Text = Pending.data();
+      const size_t Size = Pending.size();
+      while (At < Size && (Text[At] == '\n' || Text[At] == '\r')) ++At;
       continue;
     }
     if (Character == '<') {
@@ -243,11 +247,11 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
       std::string Problem;
       *Event = {ScriptEvent::Press};
       if (Close == std::string::npos) {
-        *Error = "key name <" + Excerpt(Token) + Where + " has no closing '>'";
+        *Error = "key name <" + Excerpt(Token) + Where() + " has no closing '>'";
         return Malformed;
       }
       if (!ParseToken(Token, Event, &Problem)) {
-        *Error = Problem.empty() ? "unknown key <" + Excerpt(Token) + ">" + Where : Problem;
+        *Error = Problem.empty() ? "unknown key <" + Excerpt(Token) + ">" + Where() : Problem;
         return Malformed;
       }
       At = Close + 1;
@@ -256,14 +260,14 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
     int32_t Decoded = 0;
     if (Character >= 0x80 && !Whole(At + 4 <= Pending.size())) continue;
     if (Character >= 0x80 && Utf8Decode(Pending.data(), Pending.size(), At, &Decoded) == 2 && Decoded == 0xB5) {
-      *Event = {ScriptEvent::Press, UsKeystroke(0xE6)};  // µ, the one character beyond ASCII with a key
+      *Event = {ScriptEvent::Press, UsKeystroke(FontMicro)};  // µ, the one character beyond ASCII with a key
       At += 2;
       return Got;
     }
     uint16_t Key = Character < 0x80 ? UsKeystroke(Character) : 0;
     if (Key == 0) {
-      Where += " of the key script";
-      *Error = Character == 0 ? "a NUL byte" + Where : "no key types '" + ShownCharacter(Pending, At) + "'" + Where;
+      std::string Place = Where() + " of the key script";
+      *Error = Character == 0 ? "a NUL byte" + Place : "no key types '" + ShownCharacter(Pending, At) + "'" + Place;
       return Malformed;
     }
     *Event = {ScriptEvent::Press, Key};

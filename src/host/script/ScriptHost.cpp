@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +36,7 @@ bool WriteTextFile(const std::string& Path, const std::string& Text, std::string
 ScriptHost::ScriptHost(std::unique_ptr<KeyScriptReader> KeyScript, const Options& HostSettings,
                        std::function<std::string()> FieldsReport)
     : Script(std::move(KeyScript)), Settings(HostSettings), Fields(std::move(FieldsReport)) {
-  // The tick count since midnight that the start time stands for, rounded up
-  // so that the clock reads the start time itself.
-  StartTicks = static_cast<uint64_t>(std::ceil(HostSettings.StartSeconds * TickHz));
+  StartTicks = TimerTicksOfTime(static_cast<uint32_t>(HostSettings.StartSeconds));
   TickCount = StartTicks;
   if (!Settings.AudioFile.empty()) Recording = std::make_unique<SpeakerRecording>(Settings.AudioFile, StartTicks);
 }
@@ -123,21 +120,25 @@ void ScriptHost::ClipboardScreen() { Clipboard = ClipboardScreenText(Display); }
 bool ScriptHost::WriteDumps(const DisplayState& State) {
   std::string Error;
   bool Ok = true;
-  if (!Settings.ScreenTextFile.empty()) Ok = WriteTextFile(Settings.ScreenTextFile, ScreenText(State), &Error) && Ok;
+  // Each file that cannot be written is named, and the others are still written.
+  auto Written = [&](bool Done) {
+    if (!Done) std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+    Ok = Ok && Done;
+  };
+  if (!Settings.ScreenTextFile.empty()) Written(WriteTextFile(Settings.ScreenTextFile, ScreenText(State), &Error));
   if (!Settings.ScreenAttrsFile.empty())
-    Ok = WriteTextFile(Settings.ScreenAttrsFile, ScreenAttributes(State), &Error) && Ok;
+    Written(WriteTextFile(Settings.ScreenAttrsFile, ScreenAttributes(State), &Error));
   if (!Settings.ScreenshotFile.empty()) {
     int Width, Height;
     DisplayPictureSize(State, &Width, &Height);
     std::vector<uint32_t> Pixels(static_cast<size_t>(Width) * Height);
     DisplayRender(State, Pixels.data());
-    Ok = WritePng(Settings.ScreenshotFile, Pixels.data(), Width, Height, &Error) && Ok;
+    Written(WritePng(Settings.ScreenshotFile, Pixels.data(), Width, Height, &Error));
   }
-  if (Recording) Ok = Recording->Finish(TickCount, &Error) && Ok;
-  if (!Settings.ClipboardFile.empty()) Ok = WriteTextFile(Settings.ClipboardFile, Clipboard, &Error) && Ok;
+  if (Recording) Written(Recording->Finish(TickCount, &Error));
+  if (!Settings.ClipboardFile.empty()) Written(WriteTextFile(Settings.ClipboardFile, Clipboard, &Error));
   if (!Settings.FieldsFile.empty())
-    Ok = WriteTextFile(Settings.FieldsFile, Fields ? Fields() : std::string(), &Error) && Ok;
-  if (!Ok) std::fprintf(stderr, "meridox: %s\n", Error.c_str());
+    Written(WriteTextFile(Settings.FieldsFile, Fields ? Fields() : std::string(), &Error));
   return Ok;
 }
 

@@ -38,11 +38,9 @@ class ScriptHost : public Host {
   void ClipboardScreen() override;
   void Finish(int Status) override;
 
-  // Ticks read so far plus the start: the virtual clock.
-  uint64_t Ticks() const { return TickCount; }
-
  private:
-  // Writes every requested dump of State; false when one cannot be written.
+  // Writes every requested dump of State; false when one cannot be written,
+  // each such file named on standard error.
   bool WriteDumps(const DisplayState& State);
   [[noreturn]] void EndWithDumps();
 

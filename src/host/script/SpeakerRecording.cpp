@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int SampleRate = WavSampleRate;
-constexpr double Amplitude = 8000;
+constexpr double Amplitude = 8000;  // the wave's peak in the file, in 16-bit units
 
 void Put32(uint8_t* At, uint32_t Value) {
   for (int i = 0; i < 4; ++i) At[i] = static_cast<uint8_t>(Value >> (8 * i));
@@ -38,7 +38,7 @@ void MakeHeader(uint8_t* Header, uint64_t Samples) {
 bool AudioFits(uint64_t Ticks) { return static_cast<double>(Ticks) / TickHz * SampleRate <= WavLimitSamples; }
 
 SpeakerRecording::SpeakerRecording(std::string RecordingPath, uint64_t Start)
-    : Path(std::move(RecordingPath)), StartTick(Start) {}
+    : Path(std::move(RecordingPath)), StartTick(Start), Tone(SampleRate) {}
 
 SpeakerRecording::~SpeakerRecording() {
   if (File) std::fclose(File);
@@ -65,15 +65,13 @@ void SpeakerRecording::WriteUpTo(uint64_t Until) {
     Cut = true;
   }
   constexpr size_t ChunkSamples = 4096;
+  float Wave[ChunkSamples];
   uint8_t Buffer[ChunkSamples * 2];  // little-endian samples, as the file holds them
   while (!Failed && Written < Until) {
     size_t Count = Until - Written < ChunkSamples ? static_cast<size_t>(Until - Written) : ChunkSamples;
+    Tone.Render(Wave, static_cast<int>(Count));
     for (size_t i = 0; i < Count; ++i) {
-      int16_t Sample = 0;
-      if (Sounding) {
-        double Phase = std::fmod(static_cast<double>(Written + i) * Hz / SampleRate, 1.0);
-        Sample = static_cast<int16_t>(Phase < 0.5 ? Amplitude : -Amplitude);
-      }
+      auto Sample = static_cast<int16_t>(std::lround(Wave[i] / SpeakerTone::Amplitude * Amplitude));
       Buffer[2 * i] = static_cast<uint8_t>(Sample);
       Buffer[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(Sample) >> 8);
     }
@@ -82,10 +80,9 @@ void SpeakerRecording::WriteUpTo(uint64_t Until) {
   }
 }
 
-void SpeakerRecording::Change(uint64_t At, bool NowSounding, double NowHz) {
+void SpeakerRecording::Change(uint64_t At, bool Sounding, double Hz) {
   WriteUpTo(SampleAt(At));
-  Sounding = NowSounding;
-  Hz = NowHz;
+  Tone.Set(Sounding, Hz);
 }
 
 bool SpeakerRecording::Finish(uint64_t EndTick, std::string* Error) {

@@ -1,10 +1,14 @@
 // What the speaker plays during a script host run, written to a mono 16-bit
 // WAV file as the run goes: the memory it takes does not grow with the run.
+// The wave is the one the desktop host plays (SpeakerTone): band-limited,
+// with its short fades, so the file sounds as the window does.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "host/common/SpeakerTone.h"
 
 constexpr int WavSampleRate = 44100;
 
@@ -32,7 +36,7 @@ class SpeakerRecording {
   bool Finish(uint64_t EndTick, std::string* Error);
 
  private:
-  // Writes samples up to (not including) sample Until as the speaker now plays.
+  // Writes samples up to (not including) sample Until as Tone now plays.
   void WriteUpTo(uint64_t Until);
   uint64_t SampleAt(uint64_t Tick) const;
   void Fail();  // notes the first failure, with its errno
@@ -44,6 +48,5 @@ class SpeakerRecording {
   int FailedErrno = 0;   // why
   bool Cut = false;      // the run went on past WavLimitSamples
   uint64_t Written = 0;  // samples written so far
-  bool Sounding = false;
-  double Hz = 0;
+  SpeakerTone Tone;      // what the speaker plays from sample Written on
 };

@@ -29,7 +29,8 @@ bool TwoColours(const int Count[16], int* First, int* Second) {
 }  // namespace
 
 int DoubleSizeGlyphAt(const DisplayState& State, int Column, int Row, uint8_t* Foreground, uint8_t* Background) {
-  if (State.Mode != GraphicsMode || Column < 0 || Row < 0 || Column + 1 >= TextColumns || Row + 1 >= ScreenRows(State))
+  if (State.Mode != GraphicsMode || Column < 0 || Row < 0 || Column + 1 >= TextColumns ||
+      Row + 1 >= DisplayTextRows(State))
     return -1;
   // The pixels at half size, each doubled pixel checked to be four alike.
   uint8_t Half[GlyphHeight][GlyphWidth];

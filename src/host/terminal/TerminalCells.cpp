@@ -65,7 +65,7 @@ TerminalCell TerminalCellAt(const DisplayState& State, int Column, int Row) {
     return {Text, Glyph.Foreground, Glyph.Background, true};
   }
   uint32_t Rgb[16];
-  for (int i = 0; i < 16; ++i) Rgb[i] = EgaToRgb(State.Palette[i] & 0x3F);
+  DisplayPaletteRgb(State, Rgb);
   BlockChoice Block = ClosestBlock(Pixels, Rgb);
   return {Utf8Encode(Block.Character), Block.Foreground, Block.Background, false, false, true};
 }

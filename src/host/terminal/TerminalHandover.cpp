@@ -33,11 +33,20 @@ bool SaveTerminalModes() {
   return true;
 }
 
-void SetTerminalModes(bool Raw) { tcsetattr(TerminalInputFd, TCSADRAIN, Raw ? &RawModes : &SavedModes); }
+void TakeModes() {
+  EnterLength = RestoreLength = 0;
+  TerminalTaken = 1;
+  tcsetattr(TerminalInputFd, TCSADRAIN, &RawModes);
+}
 
-void SetTerminalSequences(const std::string& Enter, const std::string& Restore) {
+void TakeScreen(const std::string& Enter, const std::string& Restore) {
+  sigset_t Every, Before;
+  sigfillset(&Every);
+  sigprocmask(SIG_BLOCK, &Every, &Before);
   Hold(EnterSequence, &EnterLength, sizeof EnterSequence, Enter);
   Hold(RestoreSequence, &RestoreLength, sizeof RestoreSequence, Restore);
+  TakeTerminal();
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
 }
 
 void TakeTerminal() {

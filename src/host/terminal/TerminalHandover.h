@@ -16,18 +16,20 @@ constexpr int TerminalInputFd = 0, TerminalOutputFd = 1;
 // Called by CreateTerminalHost.
 bool SaveTerminalModes();
 
-// Switches the terminal to the raw modes (Raw) or back to the saved ones,
-// writing nothing: for the start-up's questions. Called by
-// CreateTerminalHost.
-void SetTerminalModes(bool Raw);
+// Switches the terminal to the raw modes, writing nothing, for the
+// start-up's questions: from here on GiveTerminalBack restores the saved
+// modes. Called by CreateTerminalHost, with the signal handlers installed.
+void TakeModes();
 
-// The sequences that take the terminal's screen and give it back, each held
-// in a buffer of its own (a longer one is cut). Called by CreateTerminalHost.
-void SetTerminalSequences(const std::string& Enter, const std::string& Restore);
+// Takes the screen as well, with the sequences that take it (Enter) and give
+// it back (Restore), each held in a buffer of its own (a longer one is cut).
+// Signals are held off meanwhile, so that a handler finds either the modes
+// alone taken or everything. Called by CreateTerminalHost after TakeModes.
+void TakeScreen(const std::string& Enter, const std::string& Restore);
 
 // Takes the terminal (again): raw modes, then the entering sequence.
-// Async-signal-safe. Called by CreateTerminalHost, and by the stop handler
-// when the program continues.
+// Async-signal-safe. Called by TakeScreen, and by the stop handler when the
+// program continues.
 void TakeTerminal();
 
 // Gives the terminal back, if the program has it: the restoring sequence,

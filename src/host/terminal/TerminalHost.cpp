@@ -202,17 +202,16 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
       ChooseColourDepth(Settings.Colours, ColourTerm ? ColourTerm : "", Term ? Term : "", Entry.Rgb, Entry.Colours);
   if (!OpenWakePipe(Error)) return nullptr;
 
-  // How the cursor and the wrap were before, as far as the terminal tells
-  // (or its terminfo entry, for the wrap), so that they are given back so.
-  SetTerminalModes(true);
-  TerminalStartModes Before = QueryStartModes(InputFd, OutputFd, Entry.AutoWrap, ModeAnswerTimeoutMs);
-  SetTerminalModes(false);
-
-  // The program's cursor is the terminal's own where the terminal can shape
-  // it; its shape goes back to the terminal's default.
-  SetTerminalSequences(EnteringSequence(), RestoringSequence(Before.AutoWrap, Entry.CursorStyle, Before.CursorShown));
+  // The handlers first: every end from the first changed mode on gives the
+  // terminal back, an end asked for during the questions included.
   InstallSignalHandlers();
   GiveBackAtExit();
-  TakeTerminal();
+  // How the cursor and the wrap were before, as far as the terminal tells
+  // (or its terminfo entry, for the wrap), so that they are given back so.
+  TakeModes();
+  TerminalStartModes Before = QueryStartModes(InputFd, OutputFd, Entry.AutoWrap, ModeAnswerTimeoutMs);
+  // The program's cursor is the terminal's own where the terminal can shape
+  // it; its shape goes back to the terminal's default.
+  TakeScreen(EnteringSequence(), RestoringSequence(Before.AutoWrap, Entry.CursorStyle, Before.CursorShown));
   return std::make_unique<TerminalHost>(Depth, Entry.CursorStyle, std::move(Before.TypedAhead));
 }

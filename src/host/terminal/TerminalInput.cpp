@@ -3,7 +3,6 @@
 namespace {
 
 constexpr char Esc = 0x1B;
-constexpr size_t LongestSequence = 64;  // longer "sequences" are noise and are dropped
 
 // Kitty's private-use key codes (code points from 57344 on).
 constexpr uint32_t KittyCapsLock = 57358, KittyScrollLock = 57359, KittyNumLock = 57360, KittyPrintScreen = 57361;
@@ -218,6 +217,12 @@ size_t DecodeUtf8(const std::string& Text, size_t At, int32_t* Character) {
   return Utf8Decode(Text.data(), Text.size(), At, Character);
 }
 
+// Whether ESC Final begins one of the terminal's strings: OSC (]), DCS (P),
+// APC (_), PM (^) or SOS (X).
+bool StringIntroducer(char Final) {
+  return Final == ']' || Final == 'P' || Final == '_' || Final == '^' || Final == 'X';
+}
+
 // The character a key types where the key table leaves it to text input.
 char32_t TypedCharacter(PcKey Key) {
   if (Key >= PcKey::Keypad0 && Key <= PcKey::Keypad9)
@@ -252,7 +257,12 @@ void TerminalDecoder::TimeOut(std::vector<TerminalKey>* Keys) { Decode(true, Key
 void TerminalDecoder::Decode(bool Flush, std::vector<TerminalKey>* Keys) {
   size_t At = 0;
   while (At < Held.size()) {
-    size_t Used = DecodeOne(At, Keys);
+    if (Passing != PassOver::Nothing) {
+      At = PassFrom(At, Flush);
+      if (Passing != PassOver::Nothing) break;  // all of it passed over, or an ESC held that may begin ST
+      continue;
+    }
+    size_t Used = DecodeOne(At, Flush, Keys);
     if (Used == 0) {
       if (!Flush) break;
       // Nothing more came: the ESC stands alone, and an incomplete UTF-8
@@ -263,11 +273,36 @@ void TerminalDecoder::Decode(bool Flush, std::vector<TerminalKey>* Keys) {
     At += Used;
   }
   Held.erase(0, At);
+  if (Flush) Passing = PassOver::Nothing;  // cut short: what comes next is keys again
 }
 
-size_t TerminalDecoder::DecodeOne(size_t At, std::vector<TerminalKey>* Keys) {
+size_t TerminalDecoder::PassFrom(size_t At, bool Flush) {
+  for (; At < Held.size(); ++At) {
+    uint8_t Byte = static_cast<uint8_t>(Held[At]);
+    if (Passing == PassOver::Sequence) {
+      if (Byte >= 0x20 && Byte <= 0x3F) continue;  // parameters and intermediates
+      Passing = PassOver::Nothing;
+      return Byte >= 0x40 && Byte <= 0x7E ? At + 1 : At;
+    }
+    if (Byte == '\a') {
+      Passing = PassOver::Nothing;
+      return At + 1;
+    }
+    if (Byte == Esc) {
+      bool Last = At + 1 >= Held.size();
+      if (Last && !Flush) return At;
+      Passing = PassOver::Nothing;
+      if (Last) return At + 1;  // the ESC of an ST that never came
+      // ST closes the string; any other ESC ends it and begins a sequence.
+      return Held[At + 1] == '\\' ? At + 2 : At;
+    }
+  }
+  return At;
+}
+
+size_t TerminalDecoder::DecodeOne(size_t At, bool Flush, std::vector<TerminalKey>* Keys) {
   uint8_t Byte = static_cast<uint8_t>(Held[At]);
-  if (Byte == 0x1B) return DecodeEscape(At, Keys);
+  if (Byte == 0x1B) return DecodeEscape(At, Flush, Keys);
   if (Byte < 0x20 || Byte == 0x7F) {
     TerminalKey Key = ControlKey(Byte);
     if (Key.Key != PcKey::None) Emit(Key, Keys);
@@ -279,11 +314,20 @@ size_t TerminalDecoder::DecodeOne(size_t At, std::vector<TerminalKey>* Keys) {
   return Used;
 }
 
-size_t TerminalDecoder::DecodeEscape(size_t At, std::vector<TerminalKey>* Keys) {
+size_t TerminalDecoder::DecodeEscape(size_t At, bool Flush, std::vector<TerminalKey>* Keys) {
   if (At + 1 >= Held.size()) return 0;
   char Next = Held[At + 1];
   if (Next == '[') return DecodeCsi(At, false, Keys);
   if (Next == 'O') return DecodeSs3(At, false, Keys);
+  if (StringIntroducer(Next)) {
+    // A string once something follows its introducer; by itself when the
+    // time is up, Alt with the key, as below.
+    if (At + 2 < Held.size()) {
+      Passing = PassOver::String;
+      return 2;
+    }
+    if (!Flush) return 0;
+  }
   if (Next == Esc) {
     // ESC ESC [ ... is an Alt sequence in some terminals; ESC ESC else is two Escapes.
     if (At + 2 >= Held.size()) return 0;
@@ -339,7 +383,10 @@ size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>*
   size_t ParameterEnd = End;
   // rxvt ends its Shift forms with '$', otherwise an intermediate byte.
   while (End < Held.size() && Held[End] >= 0x20 && Held[End] <= 0x2F && Held[End] != '$') ++End;
-  if (End - Start > LongestSequence) return End - At;
+  if (End - Start > LongestSequence) {
+    Passing = PassOver::Sequence;
+    return End - At;
+  }
   if (End >= Held.size()) return 0;
   char Final = Held[End];
   size_t Used = End + 1 - At;

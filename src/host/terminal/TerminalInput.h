@@ -28,26 +28,46 @@ constexpr int EscapeTimeoutMs = 50;
 // (16). Terminals without the protocol ignore the request.
 constexpr int KittyKeyboardFlags = 1 | 2 | 8 | 16;
 
+// The longest control sequence read as a key's: parameter and intermediate
+// bytes after CSI. Longer ones are noise, passed over through their final
+// byte.
+constexpr size_t LongestSequence = 64;
+
+// The most bytes a decoder holds between reads: ESC ESC [, a sequence's
+// longest parameters and the "$" of a mode report whose "y" is still to come.
+// Checked by the tests and the fuzz target.
+constexpr size_t MostHeldBytes = 3 + LongestSequence + 1;
+
 // Turns the terminal's byte stream into keys. Understands plain text in
 // UTF-8, Ctrl characters, Alt as an ESC prefix, the xterm, VT220, rxvt and
 // Linux console sequences for the cursor, editing, keypad and function keys
 // with their modifiers, xterm's modifyOtherKeys form and the kitty keyboard
 // protocol (whose key releases give the extended shift state). Ctrl-F
 // followed by 1-9, 0, - or = gives F1-F12, for terminals that keep function
-// keys for themselves. Owned by the terminal host.
+// keys for themselves. Passes over the terminal's strings (OSC, DCS, APC,
+// PM and SOS, up to BEL or ST: replies and reports, never keys) and control
+// sequences too long to be a key's, whatever reads they come in. Owned by the
+// terminal host.
 class TerminalDecoder {
  public:
   // Takes bytes read from the terminal and appends the keys they complete to
   // Keys. Bytes that may begin a longer sequence are held for the next call.
   void Feed(const char* Bytes, size_t Length, std::vector<TerminalKey>* Keys);
 
-  // Whether bytes are held that an escape sequence may still complete; the
-  // host then calls TimeOut once EscapeTimeoutMs have passed without more.
-  bool Waiting() const { return !Held.empty(); }
+  // Whether bytes are held that an escape sequence may still complete, or a
+  // string or long sequence is being passed over; the host then calls
+  // TimeOut once EscapeTimeoutMs have passed without more.
+  bool Waiting() const { return !Held.empty() || Passing != PassOver::Nothing; }
 
-  // No more bytes came in time: a held ESC is the Escape key by itself, and
-  // the bytes after it are read again as keys of their own.
+  // No more bytes came in time: a held ESC is the Escape key by itself (an
+  // ESC and a string's introducer, Alt with that key), and the bytes after
+  // it are read again as keys of their own; a string or long sequence being
+  // passed over has ended.
   void TimeOut(std::vector<TerminalKey>* Keys);
+
+  // How many bytes are held for the next call (at most MostHeldBytes). Used
+  // by the tests and the fuzz target.
+  size_t HeldBytes() const { return Held.size(); }
 
   // The extended shift state (as BIOS function 12h reports it) from the
   // kitty protocol's press and release reports of the modifier and lock
@@ -59,9 +79,10 @@ class TerminalDecoder {
   // is incomplete is resolved as the timeout resolves it.
   void Decode(bool Flush, std::vector<TerminalKey>* Keys);
   // Decodes one key from Held starting at At; returns the bytes used, or 0
-  // when more bytes are needed.
-  size_t DecodeOne(size_t At, std::vector<TerminalKey>* Keys);
-  size_t DecodeEscape(size_t At, std::vector<TerminalKey>* Keys);
+  // when more bytes are needed (with Flush, a string's introducer by itself
+  // needs none).
+  size_t DecodeOne(size_t At, bool Flush, std::vector<TerminalKey>* Keys);
+  size_t DecodeEscape(size_t At, bool Flush, std::vector<TerminalKey>* Keys);
   size_t DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>* Keys);
   size_t DecodeSs3(size_t At, bool Alt, std::vector<TerminalKey>* Keys);
   // A kitty or modifyOtherKeys report of key Code (a Unicode code point or
@@ -73,10 +94,23 @@ class TerminalDecoder {
   void NoteModifier(uint16_t Bit, bool Down);
   // Hands a decoded key on, applying the Ctrl-F prefix.
   void Emit(TerminalKey Key, std::vector<TerminalKey>* Keys);
+  // Passes over the bytes of Held from At that belong to the string or long
+  // sequence under way; returns where decoding goes on. It ends at its
+  // closing byte (taken) or at one that cannot be in it (left); an ESC that
+  // may begin ST is left held, unless Flush.
+  size_t PassFrom(size_t At, bool Flush);
 
-  std::string Held;             // bytes of a sequence not yet complete
-  bool FunctionPrefix = false;  // Ctrl-F was pressed: the next digit is a function key
-  uint16_t Shift = 0;           // extended shift state from kitty reports
+  // What is being passed over across reads.
+  enum class PassOver {
+    Nothing,
+    String,    // OSC, DCS, APC, PM or SOS: up to BEL or ST
+    Sequence,  // a control sequence longer than LongestSequence: through its final byte
+  };
+
+  std::string Held;                      // bytes of a sequence not yet complete
+  PassOver Passing = PassOver::Nothing;  // a string or long sequence under way
+  bool FunctionPrefix = false;           // Ctrl-F was pressed: the next digit is a function key
+  uint16_t Shift = 0;                    // extended shift state from kitty reports
 };
 
 // The BIOS keystroke (scan code << 8 | character) that a decoded key gives,

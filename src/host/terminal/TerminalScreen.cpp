@@ -1,6 +1,7 @@
 #include "host/terminal/TerminalScreen.h"
 
 #include "host/common/ScreenCells.h"
+#include "host/terminal/SmallTerminalNotice.h"
 #include "platform/Host.h"
 
 namespace {
@@ -18,12 +19,12 @@ void TerminalScreen::SetSize(int Columns, int Rows) {
 }
 
 bool TerminalScreen::TooSmall(const DisplayState& State) const {
-  return TerminalColumns < TextColumns || TerminalRows < ScreenRows(State);
+  return TerminalColumns < TextColumns || TerminalRows < DisplayTextRows(State);
 }
 
 std::string TerminalScreen::Update(const DisplayState& State, const DisplayChanges& Changes) {
   std::string Out;
-  int Rows = ScreenRows(State);
+  int Rows = DisplayTextRows(State);
   Runs = CellsOut = 0;
   Selected = false;
   if (TooSmall(State)) return ShowNotice(Rows);
@@ -83,7 +84,8 @@ void TerminalScreen::FindChanges(const DisplayState& State, const DisplayChanges
 
 void TerminalScreen::WriteCells(const DisplayState& State, int Rows, int Left, int Top, std::string* Out) {
   uint32_t Colours[16];
-  for (int i = 0; i < 16; ++i) Colours[i] = ReduceColour(EgaToRgb(State.Palette[i] & 0x3F), Depth);
+  DisplayPaletteRgb(State, Colours);
+  for (uint32_t& Colour : Colours) Colour = ReduceColour(Colour, Depth);
   int CursorColumn = -1, CursorRow = -1;  // where the terminal's cursor is, when known
   for (int Row = 0; Row < Rows; ++Row)
     for (int Column = 0; Column < TextColumns; ++Column) {

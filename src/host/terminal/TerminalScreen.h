@@ -13,7 +13,6 @@
 // program's cursor are in DoubleSizeLetters.cpp and TerminalCursor.cpp.
 #include "host/terminal/BlockCharacters.h"
 #include "host/terminal/DoubleSizeLetters.h"
-#include "host/terminal/SmallTerminalNotice.h"
 #include "host/terminal/TerminalCells.h"
 #include "host/terminal/TerminalColours.h"
 #include "platform/Host.h"

@@ -105,13 +105,13 @@ bool OpenWakePipe(std::string* Error) {
 }
 
 void InstallSignalHandlers() {
+  EndRequested = 0;
+  SizeChanged = 0;
+  Resumed = 0;
   for (int Signal : EndSignals) Install(Signal, OnEndSignal);
   for (int Signal : FatalSignals) Install(Signal, OnFatalSignal);
   Install(SIGWINCH, OnSizeChange);
   Install(SIGTSTP, OnStop);
-  EndRequested = 0;
-  SizeChanged = 0;
-  Resumed = 0;
 }
 
 void RemoveSignalHandlers() {

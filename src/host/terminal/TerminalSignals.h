@@ -10,8 +10,9 @@
 // False with Error set when it cannot. Called by CreateTerminalHost.
 bool OpenWakePipe(std::string* Error);
 
-// Installs the handlers, keeping the actions that were there before, and
-// forgets any signal noted before. Called by CreateTerminalHost.
+// Forgets any signal noted before, then installs the handlers, keeping the
+// actions that were there before. Called by CreateTerminalHost before it
+// changes the terminal's first mode.
 void InstallSignalHandlers();
 
 // Puts the actions that were there before back. Called by the terminal host

@@ -155,6 +155,27 @@ TEST(BadInputTest, ADayOfWaitingTakesWellUnderASecond) {
   EXPECT_NE(Screen.find("12:00:0"), std::string::npos) << "a day later the clock shows noon again:\n" << Screen;
 }
 
+// Dumps that cannot be written: each one named, not only the last.
+TEST(BadInputTest, EachDumpThatCannotBeWrittenIsNamed) {
+  TemporaryDirectory Directory;
+  const std::string Missing = "missing/";  // in the run's directory
+  const std::vector<std::string> Options = {"--screen-text", "--screen-attrs", "--screenshot",
+                                            "--audio",       "--clipboard",    "--dump-fields"};
+  std::vector<std::string> Arguments = {"--keys", "3<Ctrl-C>"};
+  for (const std::string& Option : Options) {
+    Arguments.push_back(Option);
+    Arguments.push_back(Missing + Option.substr(2));
+  }
+  RunResult Result = RunMeridox(Arguments, Directory.Path);
+  EXPECT_EQ(Result.Status, 1) << Result.Errors;
+  EXPECT_EQ(SplitLines(Result.Errors).size(), Options.size()) << Result.Errors;
+  for (const std::string& Option : Options)
+    EXPECT_NE(Result.Errors.find("cannot write " + Missing + Option.substr(2) + ": No such file or directory"),
+              std::string::npos)
+        << Option << " is not named:\n"
+        << Result.Errors;
+}
+
 }  // namespace
 
 // Each file the script host writes, past a file-size limit of one block: a

@@ -45,6 +45,36 @@ TEST(HostModuleTest, AMissingModuleIsReportedAndNothingStarts) {
   EXPECT_EQ(RunMeridox({"--keys", "", "--screen-text", "-"}, "", Copy).Status, 0);
 }
 
+// The file offset of the middle of the exported function whose name holds
+// Name in the ELF module Bytes, or 0.
+size_t CodeOffsetOf(const std::string& Bytes, const char* Name) {
+  auto Read = [&](auto* Into, size_t At) { std::memcpy(Into, Bytes.data() + At, sizeof *Into); };
+  Elf64_Ehdr Header;
+  Read(&Header, 0);
+  for (int i = 0; i < Header.e_shnum; ++i) {
+    Elf64_Shdr Symbols, Names;
+    Read(&Symbols, Header.e_shoff + i * sizeof Symbols);
+    if (Symbols.sh_type != SHT_DYNSYM) continue;
+    Read(&Names, Header.e_shoff + Symbols.sh_link * sizeof Names);
+    for (size_t At = Symbols.sh_offset; At + sizeof(Elf64_Sym) <= Symbols.sh_offset + Symbols.sh_size;
+         At += sizeof(Elf64_Sym)) {
+      Elf64_Sym Symbol;
+      Read(&Symbol, At);
+      if (ELF64_ST_TYPE(Symbol.st_info) != STT_FUNC || Symbol.st_size == 0 ||
+          std::strstr(Bytes.c_str() + Names.sh_offset + Symbol.st_name, Name) == nullptr)
+        continue;
+      uint64_t Address = Symbol.st_value + Symbol.st_size / 2;
+      for (int j = 0; j < Header.e_phnum; ++j) {
+        Elf64_Phdr Segment;
+        Read(&Segment, Header.e_phoff + j * sizeof Segment);
+        if (Segment.p_type == PT_LOAD && Address >= Segment.p_vaddr && Address < Segment.p_vaddr + Segment.p_filesz)
+          return Segment.p_offset + (Address - Segment.p_vaddr);
+      }
+    }
+  }
+  return 0;
+}
+
 TEST(HostModuleTest, AChangedModuleFailsTheFileCheck) {
   if (CrossBuild()) GTEST_SKIP() << "the loader is the emulator's in a cross build";
   std::string Module = std::filesystem::path(MERIDOX_EXE).parent_path() / "meridox-terminal.so";
@@ -55,16 +85,12 @@ TEST(HostModuleTest, AChangedModuleFailsTheFileCheck) {
     std::ifstream In(Module, std::ios::binary);
     Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
   }
-  // A byte of the code that draws the screen, which runs only after the check.
-  Elf64_Ehdr Header;
-  std::memcpy(&Header, Bytes.data(), sizeof Header);
-  size_t Changed = 0;
-  for (int i = 0; i < Header.e_phnum && !Changed; ++i) {
-    Elf64_Phdr Segment;
-    std::memcpy(&Segment, Bytes.data() + Header.e_phoff + i * sizeof Segment, sizeof Segment);
-    if (Segment.p_type == PT_LOAD && (Segment.p_flags & PF_X)) Changed = Segment.p_offset + Segment.p_filesz - 64;
-  }
-  ASSERT_GT(Changed, 0u);
+  // A byte of code that this run never reaches, so that only the check can
+  // notice it: the terminal's clipboard sequence, sent for the copy keys
+  // alone. (The last bytes of the code may be a constructor that the loader
+  // runs before the check: a changed one can crash the start.)
+  size_t Changed = CodeOffsetOf(Bytes, "ClipboardSequence");
+  ASSERT_GT(Changed, 0u) << "no ClipboardSequence in the module's symbols";
   for (bool Change : {false, true}) {
     TemporaryDirectory Directory;
     std::filesystem::copy_file(MERIDOX_EXE, Directory.Path + "/meridox");

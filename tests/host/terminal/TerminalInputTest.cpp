@@ -1,8 +1,10 @@
 // The terminal's key sequences: decoded into keys and modifiers, the Escape
 // timeout, the Ctrl-F prefix, the kitty protocol's shift state, and the BIOS
-// keystrokes the keys become.
+// keystrokes the keys become; malformed UTF-8, the terminal's strings and
+// over-long sequences, which type nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,96 @@ TEST(TerminalInputTest, SequencesDecodeToKeysWithTheirModifiers) {
         << "sequence fed byte by byte " << testing::PrintToString(std::string(Case.Bytes));
   }
   EXPECT_EQ(Decode(std::string("\0", 1)), "C-Space") << "NUL, which a C string cannot hold";
+}
+
+// Malformed UTF-8 (RFC 3629) types nothing: overlong forms of ASCII, which
+// would type the digits they stand for, surrogates, and code points past
+// U+10FFFF; what follows is read as it is.
+TEST(TerminalInputTest, MalformedUtf8TypesNothing) {
+  const SequenceCase Cases[] = {
+      {"\xc0\xb1\xc0\xb0\xc0\xb0", ""},
+      {"\xe0\x80\xb1", ""},
+      {"\xf0\x80\x80\xb1", ""},
+      {"\xed\xa0\x80\xed\xbf\xbf", ""},
+      {"\xf4\x90\x80\x80", ""},
+      {"\xf7\xbf\xbf\xbf", ""},
+      {"\xc0\xb1"
+       "3",
+       "'3'"},
+      {"\x1b\xc0\xb1", ""},
+      {"\xed\x9f\xbf\xf4\x8f\xbf\xbf", "'U+55295' 'U+1114111'"},
+  };
+  for (const SequenceCase& Case : Cases) {
+    EXPECT_EQ(Decode(Case.Bytes), Case.Keys) << testing::PrintToString(std::string(Case.Bytes));
+    EXPECT_EQ(Decode(Case.Bytes, true), Case.Keys)
+        << "byte by byte " << testing::PrintToString(std::string(Case.Bytes));
+  }
+}
+
+// The keys that Bytes give in reads of Size bytes, no more than
+// MostHeldBytes held after any of them, then timed out.
+std::string DecodeInReads(const std::string& Bytes, size_t Size) {
+  TerminalDecoder Decoder;
+  std::vector<TerminalKey> Keys;
+  for (size_t At = 0; At < Bytes.size(); At += Size) {
+    Decoder.Feed(Bytes.data() + At, std::min(Size, Bytes.size() - At), &Keys);
+    EXPECT_LE(Decoder.HeldBytes(), MostHeldBytes) << "after byte " << At + Size;
+  }
+  if (Decoder.Waiting()) Decoder.TimeOut(&Keys);
+  return Names(Keys);
+}
+
+// The terminal's strings (OSC, DCS, APC, PM and SOS, up to BEL or ST) and
+// control sequences too long to be a key's are passed over whole, however
+// the reads cut them; what follows is read as it is.
+TEST(TerminalInputTest, TerminalStringsAndOverlongSequencesTypeNothing) {
+  const std::string Long(600, '3');
+  const struct {
+    std::string Bytes;
+    const char* Keys;
+  } Cases[] = {
+      {"\x1b]11;rgb:1111/2222/3333\x1b\\", ""},
+      {"\x1b]11;rgb:1111/2222/3333\x07", ""},
+      {"\x1bP1$r0m\x1b\\", ""},
+      {"\x1b_Gi=31;OK\x1b\\", ""},
+      {"\x1b^note\x1b\\", ""},
+      {"\x1bXtext\x1b\\", ""},
+      {"\x1b[" + Long + "A", ""},
+      {"\x1b[" + Long + ";" + Long + " q", ""},
+      {"\x1b[?" + Long + "$y", ""},
+      {"\x1b]2;" + std::string(5000, 'x') + "\x07" + "3", "'3'"},
+      {"\x1b]2;\xc5\x9c\x07" + std::string("3"), "'3'"},  // U+015C, whose last byte is ST in 8 bits
+      {"\x1b]11;rgb:1111/2222/3333\x1b\\\x1b[B", "Down"},
+      {"\x1b]0;cut\x1b[A", "Up"},  // an ESC of no ST ends the string and begins a sequence
+      {"\x1b\x1b]0;t\x07", "Escape"},
+      {"\x1b\x1b[" + Long + "Ax", "'x'"},
+      {"\x1b[" + Long + "\r", "Enter"},  // a byte of no sequence ends it
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(testing::PrintToString(Case.Bytes.substr(0, 40)));
+    EXPECT_EQ(Decode(Case.Bytes), Case.Keys) << "at once";
+    for (size_t Size : {1, 2, 3, 7, 64, 512})
+      EXPECT_EQ(DecodeInReads(Case.Bytes, Size), Case.Keys) << "reads of " << Size;
+  }
+  // A string cut short ends with the Escape timeout; the key typed after it
+  // counts. An introducer by itself is Alt with its key, as before.
+  struct TimedCase {
+    std::vector<std::string> Chunks;  // each chunk arrives after the previous one timed out
+    const char* Keys;
+  } Timed[] = {
+      {{"\x1b]11;rgb", "x"}, "'x'"},  {{"\x1b]11;rgb\x1b", "x"}, "'x'"}, {{"\x1bP1$r", "\x1b[A"}, "Up"},
+      {{"\x1b[" + Long, "x"}, "'x'"}, {{"\x1bP", "x"}, "S-A-P 'x'"},
+  };
+  for (const TimedCase& Case : Timed) {
+    TerminalDecoder Decoder;
+    std::vector<TerminalKey> Keys;
+    for (const std::string& Chunk : Case.Chunks) {
+      Decoder.Feed(Chunk.data(), Chunk.size(), &Keys);
+      if (Decoder.Waiting()) Decoder.TimeOut(&Keys);
+      EXPECT_FALSE(Decoder.Waiting());
+    }
+    EXPECT_EQ(Names(Keys), Case.Keys) << testing::PrintToString(Case.Chunks);
+  }
 }
 
 TEST(TerminalInputTest, EscapeStandsAloneOnlyWhenNothingFollowsInTime) {

@@ -1,9 +1,13 @@
 // meridox --terminal on a bare pty, every byte it writes counted: what an
 // idle screen costs a slow link, and how a keystroke's change is written.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -96,6 +100,33 @@ TEST(TerminalPtyTest, AKeystrokesChangeIsOneFrame) {
     EXPECT_GE(Frame.size(), 64u) << "two items of 32 cells rewritten: " << Printable(Frame);
     EXPECT_EQ(Count(Frame, "\x1b[?2026h"), 1) << Printable(Frame);
     EXPECT_EQ(Count(Frame, "\x1b[?2026l"), 1) << Printable(Frame);
+  }
+}
+
+// A signal that comes while the program waits for the answers to its
+// questions at start (this terminal answers none: the wait lasts half a
+// second) finds the terminal given back as it was: echo, line editing and
+// the rest. INT, TERM and HUP end the program, QUIT the process.
+TEST(TerminalPtyTest, ASignalDuringStartUpGivesTheTerminalBack) {
+  for (int Signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(Signal));
+    PtyProgram Program;
+    ASSERT_TRUE(Program.Started());
+    // The questions are out: the terminal is raw, its answers awaited.
+    ASSERT_NE(Program.ReadUntil("\x1b[c", 10).find("\x1b[c"), std::string::npos);
+    Program.Signal(Signal);
+    int Status = Program.WaitForEnd(10000);
+    ASSERT_NE(Status, -1) << "the program ended";
+    if (Signal == SIGQUIT)
+      EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGQUIT) << Status;
+    else
+      EXPECT_TRUE(WIFEXITED(Status)) << Status;
+    termios Found = Program.ModesFound(), After;
+    ASSERT_TRUE(Program.Modes(&After));
+    EXPECT_EQ(After.c_lflag, Found.c_lflag) << "local modes (echo, line editing, signal keys)";
+    EXPECT_EQ(After.c_iflag, Found.c_iflag) << "input modes";
+    EXPECT_EQ(After.c_oflag, Found.c_oflag) << "output modes";
+    EXPECT_EQ(After.c_cflag, Found.c_cflag) << "control modes";
   }
 }
 

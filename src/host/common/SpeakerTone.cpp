@@ -1,4 +1,4 @@
-#include "host/desktop/SpeakerTone.h"
+#include "host/common/SpeakerTone.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,8 @@
-// The PC speaker's sound as the desktop host plays it: the square wave of timer
-// channel 2, band-limited so that its high harmonics do not fold back as
-// aliases, with short fades where the gate opens and closes so that the edges
-// do not click. No audio library here: the host's audio callback feeds it.
+// The PC speaker's sound as the desktop host plays it and the script host
+// records it: the square wave of timer channel 2, band-limited so that its
+// high harmonics do not fold back as aliases, with short fades where the gate
+// opens and closes so that the edges do not click. No audio library here: the
+// desktop's audio callback and the WAV recording feed it.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +16,19 @@ class SpeakerTone {
 
   // What the speaker does from the next sample on: sounding at Hz, or not.
   // The wave's phase runs on across changes, as the timer's count does.
-  // Called by the audio callback before each Render.
+  // Called by the desktop's audio callback before each Render, and by the
+  // recording when the speaker changes.
   void Set(bool Sounding, double Hz);
 
-  // Writes Count samples between -1 and 1. Called by the audio callback.
+  // Writes Count samples between -1 and 1. Called by the desktop's audio
+  // callback and the recording.
   void Render(float* Samples, int Count);
 
   // True once the output has faded to silence after the gate closed (or
   // before it ever opened).
   bool Silent() const { return Level == 0 && !Gate; }
 
-  // The peak level of the wave while it sounds.
+  // The level of the wave while it sounds (its edges ring a little past it).
   static constexpr float Amplitude = 0.25f;
 
   // How long a fade in or out lasts.

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "host/desktop/SpeakerTone.h"
+#include "host/common/SpeakerTone.h"
 #include "platform/Speaker.h"
 #include "platform/Timer.h"
 

@@ -18,20 +18,32 @@ debug: deps-test
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
-# The entry fuzzer built with clang, and a short run of it from the seed
-# corpus, with a fixed seed. Units it finds go to build/fuzz/found, a failing
-# input to build/fuzz/crash-*; a finding fails the target.
+# The fuzz targets of fuzz/targets, built by the fuzz preset (clang, ASan,
+# UBSan), each run from its seed corpus in turn: FUZZ_RUNS inputs each with
+# the fixed seed FUZZ_SEED, or FUZZ_SECONDS seconds each for a long campaign.
+# Units a target finds go to build/fuzz/found/TARGET, a failing input to
+# build/fuzz/TARGET-crash-*, its whole log to build/fuzz/TARGET.log; a finding
+# fails the target.
 FUZZ_RUNS ?= 20000
+FUZZ_SEED ?= 1
+FUZZ_SECONDS ?=
+# A brief run stops at FUZZ_RUNS inputs or FUZZ_BRIEF_SECONDS, whichever comes
+# first (a whole --calc batch an input is slow); FUZZ_SECONDS= runs that long.
+FUZZ_BRIEF_SECONDS ?= 30
+FuzzLength = $(if $(FUZZ_SECONDS),-max_total_time=$(FUZZ_SECONDS),-runs=$(FUZZ_RUNS) -max_total_time=$(FUZZ_BRIEF_SECONDS))
 fuzz: deps-test
-	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERIDOX_FUZZ=ON \
-	  -DMERIDOX_DESKTOP_HOST=OFF -DMERIDOX_TERMINAL_HOST=OFF -DBUILD_TESTING=OFF
-	cmake --build build/fuzz -j $(JOBS) --target entry-fuzzer
-	rm -rf build/fuzz/found && mkdir -p build/fuzz/found
-	@echo "Fuzzing the entry reader: $(FUZZ_RUNS) runs (the whole log in build/fuzz/log)"
-	@./build/fuzz/entry-fuzzer -runs=$(FUZZ_RUNS) -seed=1 -dict=fuzz/entry.dict -artifact_prefix=build/fuzz/ \
-	  build/fuzz/found fuzz/corpus >build/fuzz/log 2>&1; Status=$$?; \
-	  grep -E '^(INFO: seed corpus|#[0-9]+[[:space:]]+(INITED|DONE)|Done )' build/fuzz/log; \
-	  if [ $$Status -ne 0 ]; then tail -n 60 build/fuzz/log; fi; exit $$Status
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@grep '^[a-z]' fuzz/targets | while read -r Target Source Corpus Dictionary Libraries; do \
+	  Found=build/fuzz/found/$$Target Log=build/fuzz/$$Target.log Dict=; \
+	  [ "$$Dictionary" = - ] || Dict=-dict=fuzz/$$Dictionary; \
+	  rm -rf $$Found && mkdir -p $$Found || exit 1; \
+	  echo "Fuzzing with $$Target: $(FuzzLength) (the whole log in $$Log)"; \
+	  ./build/fuzz/$$Target $(FuzzLength) -seed=$(FUZZ_SEED) $$Dict -artifact_prefix=build/fuzz/$$Target- \
+	    $$Found fuzz/$$Corpus >$$Log 2>&1; Status=$$?; \
+	  grep -E '^(INFO: seed corpus|#[0-9]+[[:space:]]+(INITED|DONE)|Done )' $$Log; \
+	  if [ $$Status -ne 0 ]; then tail -n 60 $$Log; exit $$Status; fi; \
+	done
 
 # The Debian package of the release build: build/release/meridox_VERSION_amd64.deb.
 deb: release

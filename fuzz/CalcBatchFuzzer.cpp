@@ -3,18 +3,21 @@
 // memory files for its standard input, output and error.
 //
 // For each input, reading the lines afresh:
-//   - a line longer than 4096 bytes or with a NUL byte gets one message; a
-//     blank line or a comment ('#' first) gets nothing; every other line gets
-//     exactly one record or one message, the records in the order of their
-//     lines, and no message names a line that is not there;
-//   - the status is 1 when there is a message and 0 when there is none;
-//   - each record is well-formed JSON: the calculator its line names (by key
-//     or name), three fields numbered 1-3 with finite values, each value the
-//     number the window shows for it (within the rounding of its last digit,
-//     after the unit's prefix), and a result line or null;
+//   - a blank line or a comment ('#' first) gets nothing; every other line
+//     gets exactly one record naming it ("line"), in the order of the lines:
+//     an error record for a line longer than 4096 bytes or with a NUL byte
+//     and for every line with an error message (one at most, the record's
+//     message the same), a calculation's record otherwise; warnings come only
+//     for calculations; no message names a line that is not there;
+//   - the status is 1 when there is an error message and 0 when there is none;
+//   - each calculation's record is well-formed JSON: the calculator its line
+//     names (by key or name), three fields numbered 1-3 with finite values,
+//     each value the number the window shows for it (within the rounding of
+//     its last digit, after the unit's prefix), and a result line with its
+//     value checked the same way, or null;
 //   - the last calculation line, run alone from the command line, gives the
-//     same record or the same message: a line's answer does not depend on the
-//     lines before it.
+//     same record (without "line") or the same messages: a line's answer does
+//     not depend on the lines before it.
 //
 // A process runs the program once; here it runs twice an input, so before
 // each run the program's own state is put back as it was before the first
@@ -39,7 +42,7 @@
 #include <string>
 #include <vector>
 
-#include "CalcProgramAccess.h"
+#include "CalcAccess.h"
 #include "app/ExitHandler.h"
 #include "app/MainMenu.h"
 #include "app/StartUp.h"
@@ -78,7 +81,8 @@ void KeepProgramState() {
   Keep(DosVersionText), Keep(BackgroundColour), Keep(MenuColour), Keep(LastScanCode), Keep(CursorShown);
   Keep(InsertMode), Keep(LastTick), Keep(TextColour), Keep(PrivateFont), Keep(EntryBuffer), Keep(CurrentRow);
   Keep(CalculatorId), Keep(FieldValues), Keep(LimitsText), Keep(EntryChanged), Keep(RedrawFields);
-  Keep(RefreshCurrentRow), Keep(UnitIndex), Keep(BeepEnabled), Keep(ResultLabelIndex), Keep(HelpTopLine);
+  Keep(RefreshCurrentRow), Keep(UnitIndex), Keep(BeepEnabled), Keep(ResultLabelIndex), Keep(ResultValue);
+  Keep(HelpTopLine);
 }
 
 void RestoreProgramState() {
@@ -171,9 +175,16 @@ std::vector<Line> LinesOf(const std::string& Input) {
   return Lines;
 }
 
+// A line's messages: its error (one at most) and its warnings, each as
+// "meridox: " would follow it alone.
+struct LineMessages {
+  std::string Error;
+  std::vector<std::string> Warnings;
+};
+
 // The messages by the line they name; a message naming no line fails.
-std::vector<std::string> MessagesByLine(const std::string& Messages, size_t LineCount, const std::string& Input) {
-  std::vector<std::string> ByLine(LineCount + 1);
+std::vector<LineMessages> MessagesByLine(const std::string& Messages, size_t LineCount, const std::string& Input) {
+  std::vector<LineMessages> ByLine(LineCount + 1);
   for (size_t From = 0; From < Messages.size();) {
     size_t End = Messages.find('\n', From);
     if (End == std::string::npos) Fail("a message without its line end", Messages.substr(From), Input);
@@ -184,8 +195,14 @@ std::vector<std::string> MessagesByLine(const std::string& Messages, size_t Line
         std::strncmp(Message.c_str(), "meridox: line ", 14) == 0 ? std::strtol(Message.c_str() + 14, &After, 10) : 0;
     if (Number < 1 || static_cast<size_t>(Number) > LineCount || std::strncmp(After, ": ", 2) != 0)
       Fail("a message that names no line of the batch", Message, Input);
-    if (!ByLine[Number].empty()) Fail("two messages for one line", Message, Input);
-    ByLine[Number] = After + 2;
+    LineMessages& Of = ByLine[Number];
+    if (std::strncmp(After + 2, "warning: ", 9) == 0) {
+      if (!Of.Error.empty()) Fail("a warning after the line's error", Message, Input);
+      Of.Warnings.push_back(After + 2);
+    } else {
+      if (!Of.Error.empty()) Fail("two errors for one line", Message, Input);
+      Of.Error = After + 2;
+    }
   }
   return ByLine;
 }
@@ -231,11 +248,23 @@ void CheckShown(const nlohmann::json& Field, const std::string& Input) {
   if (std::fabs(InUnit - Number) > Tolerance) Fail("a value other than the window shows", Field.dump(), Input);
 }
 
+// The error record of a line: its number and the message given for it.
+void CheckErrorRecord(const std::string& Text, const Line& Each, const std::string& Message, const std::string& Input) {
+  try {
+    nlohmann::json Record = nlohmann::json::parse(Text);
+    if (Record.at("line") != Each.Number || Record.at("error").at("message") != Message)
+      Fail("an error record other than the line's message", Text + " / " + Message, Input);
+  } catch (const nlohmann::json::exception& Error) {
+    Fail("an error record that is no record", std::string(Error.what()) + ": " + Text, Input);
+  }
+}
+
 // One record: the calculation Each asked for, three fields, a result.
 void CheckRecord(const std::string& Text, const Line& Each, const std::string& Input) {
   nlohmann::json Record;
   try {
     Record = nlohmann::json::parse(Text);
+    if (Record.at("line") != Each.Number) Fail("a record naming another line", Text, Input);
     if (!Names(Each.Words[0], Record.at("calculator"))) Fail("the record of another calculator", Text, Input);
     const nlohmann::json& Fields = Record.at("fields");
     if (!Fields.is_array() || Fields.size() != 3) Fail("a record without three fields", Text, Input);
@@ -247,25 +276,35 @@ void CheckRecord(const std::string& Text, const Line& Each, const std::string& I
       CheckShown(This, Input);
     }
     const nlohmann::json& Result = Record.at("result");
-    if (!Result.is_null() && (Result.at("label").get<std::string>().empty() || !Result.at("shown").is_string() ||
-                              !Result.at("unit").is_string()))
-      Fail("a result line without its texts", Text, Input);
+    if (!Result.is_null()) {
+      if (Result.at("label").get<std::string>().empty() || !Result.at("shown").is_string() ||
+          !Result.at("unit").is_string() || !Result.at("value").is_number())
+        Fail("a result line without its texts and value", Text, Input);
+      CheckShown(Result, Input);
+    }
   } catch (const nlohmann::json::exception& Error) {
     Fail("a record that is no record", std::string(Error.what()) + ": " + Text, Input);
   }
 }
 
-// The line alone, on the command line: the same record, or the same message.
-void CheckAlone(const Line& Each, const std::string& Record, const std::string& Message, const std::string& Input) {
+// The line alone, on the command line: the same record without its line
+// number, or the same messages.
+void CheckAlone(const Line& Each, const std::string& Record, const LineMessages& Messages, const std::string& Input) {
   if (Each.Words[0] == "-" || Each.Words[0] == "list") return;  // the command line's batch and list
   std::vector<std::string> Settings(Each.Words.begin() + 1, Each.Words.end());
   Outcome Alone = Run(Each.Words[0], Settings, "");
-  if (!Message.empty()) {
-    if (Alone.Messages != "meridox: " + Message + "\n" || Alone.Output != "" || Alone.Status == 0)
-      Fail("alone, the line gets another answer than its message", Message + " / " + Alone.Messages, Input);
-  } else if (Alone.Output != Record + "\n" || Alone.Messages != "" || Alone.Status != 0) {
-    Fail("alone, the line gets another record", Record + " / " + Alone.Output + Alone.Messages, Input);
+  std::string Expected;
+  for (const std::string& Warning : Messages.Warnings) Expected += "meridox: " + Warning + "\n";
+  if (!Messages.Error.empty()) {
+    Expected += "meridox: " + Messages.Error + "\n";
+    if (Alone.Messages != Expected || Alone.Output != "" || Alone.Status == 0)
+      Fail("alone, the line gets other messages", Expected + " / " + Alone.Messages, Input);
+    return;
   }
+  std::string Prefix = "{\"line\":" + std::to_string(Each.Number) + ",";
+  if (Record.compare(0, Prefix.size(), Prefix) != 0) Fail("a record not starting with its line", Record, Input);
+  if (Alone.Output != "{" + Record.substr(Prefix.size()) + "\n" || Alone.Messages != Expected || Alone.Status != 0)
+    Fail("alone, the line gets another record", Record + " / " + Alone.Output + Alone.Messages, Input);
 }
 
 // Every calculator, settings in all fields, rejected settings and lines.
@@ -295,29 +334,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::string Input(reinterpret_cast<const char*>(Data), Size);
   std::vector<Line> Lines = LinesOf(Input);
   Outcome Batch = Run("-", {}, Input);
-  std::vector<std::string> Messages = MessagesByLine(Batch.Messages, Lines.size(), Input);
+  std::vector<LineMessages> Messages = MessagesByLine(Batch.Messages, Lines.size(), Input);
   size_t From = 0;
   const Line* Last = nullptr;
   std::string LastRecord;
+  bool Errors = false;
   for (const Line& Each : Lines) {
-    const std::string& Message = Messages[Each.Number];
-    if (Each.Kind == Line::Bad && Message.empty()) Fail("a bad line without a message", Each.Text.substr(0, 80), Input);
-    if (Each.Kind == Line::Nothing && !Message.empty()) Fail("a message for no calculation", Message, Input);
-    if (Each.Kind != Line::Calculation) continue;
-    std::string Record;
-    if (Message.empty()) {
-      size_t End = Batch.Output.find('\n', From);
-      if (End == std::string::npos) Fail("a calculation without a record or a message", Each.Text, Input);
-      Record = Batch.Output.substr(From, End - From);
-      From = End + 1;
-      CheckRecord(Record, Each, Input);
+    const LineMessages& Of = Messages[Each.Number];
+    Errors = Errors || !Of.Error.empty();
+    if (Each.Kind == Line::Bad && Of.Error.empty())
+      Fail("a bad line without a message", Each.Text.substr(0, 80), Input);
+    if (Each.Kind != Line::Calculation && !Of.Warnings.empty())
+      Fail("a warning for no calculation", Of.Warnings[0], Input);
+    if (Each.Kind == Line::Nothing) {
+      if (!Of.Error.empty()) Fail("a message for no calculation", Of.Error, Input);
+      continue;
     }
-    Last = &Each;
-    LastRecord = Record;
+    size_t End = Batch.Output.find('\n', From);
+    if (End == std::string::npos) Fail("a line without its record", Each.Text.substr(0, 80), Input);
+    std::string Record = Batch.Output.substr(From, End - From);
+    From = End + 1;
+    if (!Of.Error.empty())
+      CheckErrorRecord(Record, Each, Of.Error, Input);
+    else
+      CheckRecord(Record, Each, Input);
+    if (Each.Kind == Line::Calculation) Last = &Each, LastRecord = Record;
   }
   if (From != Batch.Output.size()) Fail("a record for no line", Batch.Output.substr(From, 200), Input);
-  if (Batch.Status != (Batch.Messages.empty() ? 0 : 1))
-    Fail("a status that does not follow the messages", std::to_string(Batch.Status), Input);
+  if (Batch.Status != (Errors ? 1 : 0))
+    Fail("a status that does not follow the error messages", std::to_string(Batch.Status), Input);
   if (Last) CheckAlone(*Last, LastRecord, Messages[Last->Number], Input);
   static long Inputs = 0;
   if (++Inputs % 1024 == 0) CheckReset("after the inputs so far");

@@ -1,12 +1,15 @@
 // meridox: parses the command line, picks a host and hands control to the
 // program's start-up.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
-#include "CalcProgramAccess.h"
+#include "CalcAccess.h"
 #include "app/ExitHandler.h"
 #include "engine/Catalogue.h"
 #include "host/common/HostModule.h"
@@ -36,9 +39,26 @@ std::string FieldsText() {
   return Text;
 }
 
+// A standard stream closed when the program starts would be taken by the
+// first file it opens, and what is meant for the stream would land in that
+// file (screen text in a recording): each closed one is opened on /dev/null
+// before anything else is opened. False when /dev/null cannot be opened.
+bool OpenClosedStandardStreams() {
+  for (int Stream = STDIN_FILENO; Stream <= STDERR_FILENO; ++Stream) {
+    if (fcntl(Stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // The streams below it are open, so this is the number it gets.
+    if (open("/dev/null", O_RDWR) != Stream) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!OpenClosedStandardStreams()) {
+    std::fprintf(stderr, "meridox: cannot open /dev/null for a closed standard stream: %s\n", std::strerror(errno));
+    return 2;
+  }
   Options Settings;
   int Status = ParseOptions(argc, argv, &Settings);
   if (Status >= 0) return Status;
@@ -56,11 +76,13 @@ int main(int argc, char** argv) {
       Kind = Options::Window;  // reported below as the missing display
   }
   std::string Error;
+  bool CutShort = false;  // a module file cut short: the installation is damaged, as an altered program is
   if (Kind == Options::Script) {
     Chosen = CreateScriptHost(Settings, FieldsText, &Error);
   } else if (Kind == Options::Window) {
 #ifdef MERIDOX_HAVE_DESKTOP_HOST
-    if (const HostModule* Module = OpenHostModule("desktop", &Error)) Chosen = Module->Create(Settings, &Error);
+    if (const HostModule* Module = OpenHostModule("desktop", &Error, &CutShort))
+      Chosen = Module->Create(Settings, &Error);
 #else
     Error = "this build has no window host";
 #endif
@@ -68,24 +90,25 @@ int main(int argc, char** argv) {
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
       // A display named but not answering (a stale DISPLAY in a reattached
       // tmux or SSH session): the terminal will do, unless the window was asked for.
-      if (Settings.HostChoice == Options::Automatic && OnTerminal) {
+      if (Settings.HostChoice == Options::Automatic && OnTerminal && !CutShort) {
         std::fprintf(stderr, "meridox: %s; running in this terminal instead\n", Error.c_str());
         Kind = Options::Terminal;
       }
 #endif
-      Error += "; use --terminal or --keys";
+      Error += "; use --terminal or --keys, or --calc for one calculation";
     }
   }
   if (Kind == Options::Terminal) {
 #ifdef MERIDOX_HAVE_TERMINAL_HOST
-    if (const HostModule* Module = OpenHostModule("terminal", &Error)) Chosen = Module->Create(Settings, &Error);
+    if (const HostModule* Module = OpenHostModule("terminal", &Error, &CutShort))
+      Chosen = Module->Create(Settings, &Error);
 #else
     Error = "this build has no terminal host; use --keys";
 #endif
   }
   if (!Chosen) {
     std::fprintf(stderr, "meridox: %s\n", Error.c_str());
-    return 2;
+    return CutShort ? 1 : 2;
   }
   ActiveHost = Chosen.get();
   PlatformReset();

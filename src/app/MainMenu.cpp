@@ -95,45 +95,45 @@ void ActOnKey(uint8_t Character) {
 }  // namespace
 
 void DrawMainScreen() {
-  SetPaletteRegister(0, MenuPalette[MenuColour]);                   // 1
-  ClearWindow(2, 0, 0, 79, 29);                                     // 2
-  ShowClock();                                                      // 3
-  DrawBox(14, 1, 65, 4);                                            // 4
-  DrawTitle();                                                      // 5
-  DrawBox(5, 8, 74, 16);                                            // 6
-  for (int16_t Item = 1; Item <= 12; ++Item)                        // 7
+  SetPaletteRegister(0, MenuPalette[MenuColour]);  // 1
+  ClearWindow(2, 0, 0, 79, 29);                    // 2
+  ShowClock();                                     // 3
+  DrawBox(14, 1, 65, 4);                           // 4
+  DrawTitle();                                     // 5
+  DrawBox(5, 8, 74, 16);                           // 6
+  for (int16_t Item = 1; Item <= 12; ++Item)       // 7
     DrawGlyphs(MenuItemColumn(Item), MenuItemRow(Item), MenuItemText[Item]);
-  TextColour = 157;                                                 // 8
+  TextColour = 157;  // 8
   DrawMenuItem(HighlightedItem);
-  WriteText(17, 27, MakeText<27>("F1 for help and information"));   // 10
-  TextColour = 149;                                                 // 11
+  WriteText(17, 27, MakeText<27>("F1 for help and information"));  // 10
+  TextColour = 149;                                                // 11
   WriteText(48, 27, DosVersionText);
-  TextColour = 159;                                                 // 12
+  TextColour = 159;  // 12
   WriteText(9, 6, MakeText<63>("Free software of the MERIDOX developers, under the GNU GPL v2+"));
-  TextColour = 13;                                                  // 13
+  TextColour = 13;  // 13
   WriteText(15, 15, MakeText<49>("Press keys 1 - C  or  ←↑↓→ <Enter>   Alt X to end"));
-  RedrawFields = true;                                              // 14
+  RedrawFields = true;  // 14
 }
 
 void RunMainMenu() {
   for (;;) {
-    ApplyColours();                                     // 1
-    if (MainScreenStale) DrawMainScreen();              // 2
+    ApplyColours();                         // 1
+    if (MainScreenStale) DrawMainScreen();  // 2
     MainScreenStale = false;
-    if (BarItem != HighlightedItem) {                   // 3
+    if (BarItem != HighlightedItem) {  // 3
       TextColour = 15;
       DrawMenuItem(BarItem);
       TextColour = 157;
       DrawMenuItem(HighlightedItem);
       BarItem = HighlightedItem;
     }
-    CurrentRow = 21;                                    // 4
+    CurrentRow = 21;  // 4
     RedrawFields = true;
     EntryChanged = false;
-    if (ChosenCalculator != 0) CalculatorWindow();      // 5
-    WaitForKey(0, 30);                                  // 6
-    ActOnKey(GetKey());                                 // 7
-    if (HighlightedItem < 1) HighlightedItem = 12;      // 8
+    if (ChosenCalculator != 0) CalculatorWindow();  // 5
+    WaitForKey(0, 30);                              // 6
+    ActOnKey(GetKey());                             // 7
+    if (HighlightedItem < 1) HighlightedItem = 12;  // 8
     if (HighlightedItem > 12) HighlightedItem = 1;
   }
 }

@@ -35,8 +35,10 @@ void TakeColourNumbers() {
     int32_t Value;
     if (!ConvertColourNumber(DosArgument(i), &Value)) continue;  // a bad number keeps the default
     int16_t Colour = static_cast<int16_t>(static_cast<uint32_t>(Value) & 15);
-    if (i == 1) BackgroundColour = Colour;
-    else MenuColour = Colour;
+    if (i == 1)
+      BackgroundColour = Colour;
+    else
+      MenuColour = Colour;
   }
 }
 
@@ -70,34 +72,34 @@ bool ConvertColourNumber(const char* Text, int32_t* Value) {
 
 void StartUp() {
   // 1: the arithmetic (platform/Extended) has its rounding and range built in.
-  SavedExitHandler = ExitProc;                         // 2
+  SavedExitHandler = ExitProc;  // 2
   ExitProc = ExitHandler;
-  InitialVideoMode = BiosVideoMode();                  // 3
-  uint8_t RowsMinusOne;                                // 4
+  InitialVideoMode = BiosVideoMode();  // 3
+  uint8_t RowsMinusOne;                // 4
   BiosFontInformation(&RowsMinusOne);
   ExitFontLoad = RowsMinusOne >= 40 ? 18 : 20;
-  BiosSelectPage(0);                                   // 5
-  BiosSetMode(3);                                      // 6
-  BiosLoadRomFont(0x14);                               // 7
-  DisplayCombination = BiosDisplayCombination();       // 8
-  DosVersionNumber Version = DosVersion();             // 9
+  BiosSelectPage(0);                              // 5
+  BiosSetMode(3);                                 // 6
+  BiosLoadRomFont(0x14);                          // 7
+  DisplayCombination = BiosDisplayCombination();  // 8
+  DosVersionNumber Version = DosVersion();        // 9
   uint8_t Minor = Version.Minor > 9 ? Version.Minor / 10 : Version.Minor;
   DosVersionText.Chars[4] = static_cast<uint8_t>('0' + Version.Major);
   DosVersionText.Chars[6] = static_cast<uint8_t>('0' + Minor);
-  if (Version.Major < 4) EndProgram(2);                // 10
+  if (Version.Major < 4) EndProgram(2);                       // 10
   if (DisplayCombination != VgaColourDisplay) EndProgram(3);  // 11
   // A file the program may not read (installed execute-only) was loaded as
   // it is on disk: there is nothing to compare it with, and it is not altered.
   if (CheckProgramFile() == ProgramFileAltered) EndProgram(1);  // 12
-  LoadPrivateFont();                                   // 13
+  LoadPrivateFont();                                            // 13
   for (int Line = 0; Line < GlyphHeight; ++Line)
     PrivateFont[GlyphHeight * HashGlyph + Line] = PrivateFont[GlyphHeight * NoteGlyph + Line];
-  BiosSetMode(0x12);                                   // 14
+  BiosSetMode(0x12);                                              // 14
   HelpDocument = new (std::nothrow) HelpLine[HelpDocumentLines];  // 15
   if (!HelpDocument) RunError(203);
   BuildHelpDocument();
-  TakeColourNumbers();                                 // 16
-  HelpTopLine = 0;                                     // 17
-  SetPaletteRegister(13, 38);                          // 18: orange
-  RunMainMenu();                                       // 19
+  TakeColourNumbers();         // 16
+  HelpTopLine = 0;             // 17
+  SetPaletteRegister(13, 38);  // 18: orange
+  RunMainMenu();               // 19
 }

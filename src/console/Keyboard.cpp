@@ -32,11 +32,20 @@ uint8_t GetKey() {
   LastScanCode = static_cast<uint8_t>(Key >> 8);
   uint8_t Character = static_cast<uint8_t>(Key);
   switch (Character) {
-    case 'e': case 'v': case 's': case 'w': case 'a': case 'b': case 'c':
+    case 'e':
+    case 'v':
+    case 's':
+    case 'w':
+    case 'a':
+    case 'b':
+    case 'c':
       return static_cast<uint8_t>(Character - 'a' + 'A');
-    case 'K': case 'N': case 'P':
+    case 'K':
+    case 'N':
+    case 'P':
       return static_cast<uint8_t>(Character - 'A' + 'a');
-    case 'u': case 'U':
+    case 'u':
+    case 'U':
       return FontMicro;
     default:
       return Character;
@@ -52,8 +61,10 @@ void WaitForKey(uint8_t Column, uint8_t Row) {
     LastTick = BiosTicks();
     bool OddPhase = (LastTick / 3) & 1;
     if (!OddPhase && !CursorShown) {
-      if (InsertMode) DrawGlyphs(Column, Row, MakeText<1>("█"));
-      else DrawUnderline(Column, Row);
+      if (InsertMode)
+        DrawGlyphs(Column, Row, MakeText<1>("█"));
+      else
+        DrawUnderline(Column, Row);
       CursorShown = true;
     }
     if ((OddPhase && CursorShown) || Waiting) {

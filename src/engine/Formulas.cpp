@@ -7,6 +7,7 @@
 #include "window/WindowLayout.h"
 
 uint8_t ResultLabelIndex = 0;
+double ResultValue = 0;
 
 namespace {
 
@@ -198,7 +199,10 @@ void Recompute() {
   }
 
   // Row 24 is not cleared: a shorter result leaves the old tail standing.
-  if (ResultLabelIndex > 0) ShowValue(static_cast<double>(Result), ResultKind[ResultLabelIndex], ResultRow);
+  if (ResultLabelIndex > 0) {
+    ResultValue = static_cast<double>(Result);
+    ShowValue(ResultValue, ResultKind[ResultLabelIndex], ResultRow);
+  }
   RedrawFields = true;
   EntryChanged = false;
 }

@@ -39,8 +39,11 @@ constexpr int DosErrorDiskFull = 39;  // disk full (written short)
 //
 // Creates, in the current directory, the file that is to replace Name once
 // it is complete. Where the file system allows it the file has no name until
-// it is put in place, so that nothing is left behind by a save cut short;
-// elsewhere it takes a scratch name of its own, never one already there.
+// it is put in place, so that nothing is left behind by a save cut short,
+// with /proc or without; elsewhere it takes a scratch name of its own, never
+// one already there. While a scratch file has a name, the signals that end a
+// process from outside wait: it ends before the name is given or once the
+// name is gone.
 // Fails with DosErrorAccessDenied when Name is a file the user may not write
 // (it is not replaced), and with the error of the directory when that takes
 // no new file.

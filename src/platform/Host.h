@@ -81,6 +81,14 @@ void KeyboardSetShiftState(uint16_t State);
 // Keystrokes now in the buffer.
 int KeyboardCount();
 
+// Where the program waits for a key: true while its last keyboard service
+// was a test for a waiting keystroke (INT 16h function 11h) that found none,
+// with the BIOS text position as it stood at the first test of that wait
+// (the key wait parks it on the cell of its cursor before it polls, and a
+// string written meanwhile moves it on). False while the program reads a
+// key (10h) or works. Used by the terminal host, whose cursor stands there.
+bool KeyboardWaitPosition(int* Column, int* Row);
+
 // An end asked for from outside the program (a window closed, SIGINT,
 // SIGTERM, SIGHUP). The platform's services honour it once the host call
 // they made returns: the program ends as Alt-X ends it, and an exit screen
@@ -97,6 +105,13 @@ void PlatformRequestFault(int Code);
 // at start-up checks its loaded image against its stamp block StampBlock as
 // it checks the program's own. Called by the host loader.
 void PlatformAddModule(const char* Path, const volatile unsigned char* StampBlock);
+
+// Whether the module file at Path ends before the end of what its program
+// headers have the loader map, which would fault (SIGBUS) inside the loader
+// as it touches the missing pages. A file that cannot be read or is no ELF
+// file of this machine is not cut short: the loader reports that itself.
+// Called by the host loader before it opens a module.
+bool PlatformModuleCutShort(const char* Path);
 
 // Every host module's stamp block, which the build writes the module's stamp
 // into: one in each module, none in the program.

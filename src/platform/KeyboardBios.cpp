@@ -1,5 +1,6 @@
 #include "platform/KeyboardBios.h"
 
+#include "platform/Display.h"
 #include "platform/Host.h"
 #include "platform/Machine.h"
 #include "platform/Pacing.h"
@@ -10,6 +11,8 @@ uint16_t KeyRing[KeyBufferCapacity + 1];  // head == tail: empty
 int KeyHead = 0, KeyTail = 0;
 uint16_t ShiftState = 0;
 uint32_t InputSerial = 0;
+bool Awaited = false;                   // the last keyboard service was 11h, and it found no keystroke
+int AwaitedColumn = 0, AwaitedRow = 0;  // the text position at the first 11h of that wait
 
 }  // namespace
 
@@ -33,10 +36,12 @@ int KeyboardCount() { return (KeyTail - KeyHead + KeyBufferCapacity + 1) % (KeyB
 
 void KeyboardReset() {
   KeyHead = KeyTail = 0;
+  Awaited = false;
   ShiftState = 0;
 }
 
 uint16_t BiosReadKey() {
+  Awaited = false;
   while (KeyHead == KeyTail) {
     PlatformPollInput();
     if (KeyHead != KeyTail) break;
@@ -51,7 +56,19 @@ uint16_t BiosReadKey() {
 
 bool BiosKeyWaiting() {
   PlatformPollInput();
-  return KeyHead != KeyTail;
+  bool Waiting = KeyHead != KeyTail;
+  if (!Waiting && !Awaited) {
+    AwaitedColumn = Display.CursorColumn;
+    AwaitedRow = Display.CursorRow;
+  }
+  Awaited = !Waiting;
+  return Waiting;
+}
+
+bool KeyboardWaitPosition(int* Column, int* Row) {
+  *Column = AwaitedColumn;
+  *Row = AwaitedRow;
+  return Awaited;
 }
 
 uint16_t BiosShiftState() { return ShiftState; }

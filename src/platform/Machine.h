@@ -7,16 +7,23 @@
 #include <string>
 #include <vector>
 
+enum ScratchFileKind {
+  ScratchUnnamed,        // unnamed where the disk allows, then linked into place (copied where it cannot be)
+  ScratchUnnamedCopied,  // unnamed where the disk allows, then always copied to a named file
+  ScratchNamed,          // named from the start, as on a disk without unnamed files
+};
+
 struct MachineSettings {
   uint8_t DosMajor = 7;
   uint8_t DosMinor = 10;
-  uint8_t DisplayCode = 8;   // display combination code: 8 = VGA, analog colour
-  uint8_t StartMode = 0x03;  // video mode in effect before the program starts
-  uint8_t StartRows = 25;    // text rows of that screen (25, or 50 with the 8x8 font)
+  uint8_t DisplayCode = 8;         // display combination code: 8 = VGA, analog colour
+  uint8_t StartMode = 0x03;        // video mode in effect before the program starts
+  uint8_t StartRows = 25;          // text rows of that screen (25, or 50 with the 8x8 font)
   long FreeClustersOverride = -1;  // >= 0: what DOS function 36h reports instead of the real figure
-  // Whether DOS may keep a file it writes unnamed until it is complete,
-  // where the disk allows; tests turn it off to try the named scratch files.
-  bool UnnamedFiles = true;
+  // How DOS keeps a file it writes to replace another until it is complete.
+  // Tests choose the copy, which the system's refusal to link an unnamed file
+  // makes, and the named scratch file of a disk without unnamed files.
+  ScratchFileKind ScratchFiles = ScratchUnnamed;
   std::vector<std::string> Arguments;  // the command-line arguments the program sees
 };
 

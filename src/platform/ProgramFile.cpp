@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -111,6 +112,23 @@ ProgramFileState CheckProgramFileAt(const char* const* Candidates, int Count) {
 
 void PlatformAddModule(const char* Path, const volatile unsigned char* StampBlock) {
   Modules.push_back({Path, StampBlock, {}});
+}
+
+bool PlatformModuleCutShort(const char* Path) {
+  int File = open(Path, O_RDONLY | O_CLOEXEC);
+  if (File < 0) return false;
+  static StampImage Image;  // static, as for the check at start-up
+  StampReading Read = ReadStampImage(File, &Image);
+  struct stat Info;
+  bool Short = Read == StampReadShort;
+  if (Read == StampReadOk && fstat(File, &Info) == 0)
+    for (int i = 0; i < Image.Header.e_phnum && !Short; ++i) {
+      const Elf64_Phdr& Segment = Image.Segments[i];
+      uint64_t Size = static_cast<uint64_t>(Info.st_size);
+      Short = Segment.p_type == PT_LOAD && (Segment.p_filesz > Size || Segment.p_offset > Size - Segment.p_filesz);
+    }
+  close(File);
+  return Short;
 }
 
 ProgramFileState CheckProgramFile() {

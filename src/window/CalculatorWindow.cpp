@@ -44,30 +44,7 @@ constexpr int16_t StartColumn = ValueColumn + 1;
 int16_t CursorColumn = StartColumn;
 int16_t PreviousRow = 0;
 
-bool Accepts(uint8_t Character) {
-  if ((Character >= '0' && Character <= '9') || Character == ',' || Character == '-' || Character == '.' ||
-      Character == ' ')
-    return true;
-  const AcceptedRows& Extra = ExtraCharacters[CalculatorId];
-  uint8_t RowBit = static_cast<uint8_t>(1 << FieldOfRow(CurrentRow));
-  switch (Character) {
-    case 'E':
-      return Extra.Exponent & RowBit;
-    case 'k':
-    case 'm':
-    case 'n':
-    case 'p':
-    case FontMicro:
-    case 'M':
-      return Extra.Prefix & RowBit;
-    case 'V':
-      return Extra.Volts & RowBit;
-    case 'W':
-      return Extra.Watts & RowBit;
-    default:
-      return false;
-  }
-}
+bool Accepts(uint8_t Character) { return FieldTakes(CalculatorId, FieldOfRow(CurrentRow), Character); }
 
 void DrawWindow() {
   DrawBox(10, 20, 68, 25);
@@ -129,6 +106,31 @@ void ChangeField(int Step) {
 }
 
 }  // namespace
+
+bool FieldTakes(int Calculator, int Field, uint8_t Character) {
+  if ((Character >= '0' && Character <= '9') || Character == ',' || Character == '-' || Character == '.' ||
+      Character == ' ')
+    return true;
+  const AcceptedRows& Extra = ExtraCharacters[Calculator];
+  uint8_t RowBit = static_cast<uint8_t>(1 << Field);
+  switch (Character) {
+    case 'E':
+      return Extra.Exponent & RowBit;
+    case 'k':
+    case 'm':
+    case 'n':
+    case 'p':
+    case FontMicro:
+    case 'M':
+      return Extra.Prefix & RowBit;
+    case 'V':
+      return Extra.Volts & RowBit;
+    case 'W':
+      return Extra.Watts & RowBit;
+    default:
+      return false;
+  }
+}
 
 void ShiftField(int16_t Direction) {
   ReadCells(static_cast<uint8_t>(CursorColumn - Direction),

@@ -29,7 +29,6 @@ constexpr int16_t PageStep = 26;
 constexpr int16_t LastTopLine = 164;
 constexpr int16_t SpaceWrapLine = 190;  // Space that lands exactly here goes back to the start
 
-
 // With this many free clusters or fewer the file is not written, whatever the cluster size.
 constexpr uint16_t TooFewFreeClusters = 31;
 

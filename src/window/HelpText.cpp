@@ -9,7 +9,8 @@
 
 #include "window/HelpText.h"
 
-// 147 lines of the manual's prose, code page 437 bytes, at most 77 characters each (no padding needed; the build pads with blanks).
+// 147 lines of the manual's prose, code page 437 bytes, at most 77 characters each (no padding needed; the build pads
+// with blanks).
 const char* const HelpText[147] = {
     // Title line
     /*   0 */ "MERIDOX.EXE   Information and Help   Copyright (C) the MERIDOX developers",
@@ -210,7 +211,10 @@ const char* const HelpText[147] = {
 };
 
 // 5 headings, texts of at most 22 characters
-const char* const HelpHeading[5] = {"Programme description", "Mismatch loss", "Extra loss due to VSWR", "Cascaded noise figures", "T.W.K. 10th Nov  2010"};
+const char* const HelpHeading[5] = {"Programme description", "Mismatch loss", "Extra loss due to VSWR",
+                                    "Cascaded noise figures", "T.W.K. 10th Nov  2010"};
 
 // 15 term labels, at most 12 characters
-const char* const HelpTermLabel[15] = {"Decibel", "Neper", "Return loss", "VSWR", "Rho", "dBm", "dBm mV", "Zo", "Noise factor", "Noise figure", "Kelvins", "Path loss", "Yagi gain", "Dish gain", "Distribution"};
+const char* const HelpTermLabel[15] = {"Decibel", "Neper",     "Return loss", "VSWR",         "Rho",
+                                       "dBm",     "dBm mV",    "Zo",          "Noise factor", "Noise figure",
+                                       "Kelvins", "Path loss", "Yagi gain",   "Dish gain",    "Distribution"};

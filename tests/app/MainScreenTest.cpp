@@ -25,7 +25,12 @@ int BarItemOn(const std::vector<std::vector<std::string>>& Attributes) {
 TEST(MainScreenTest, FirstScreenShowsTitleItemsNoticesAndClock) {
   auto Screen = ScreenAfter("", {"--clock", "14:05:33", "--dos-version", "6.22"});
   ASSERT_EQ(Screen.size(), 30u);
-  EXPECT_EQ(Cells(Screen[1], 14, 65), "╔" + [] { std::string Line; for (int i = 0; i < 50; ++i) Line += "═"; return Line; }() + "╗");
+  EXPECT_EQ(
+      Cells(Screen[1], 14, 65), "╔" + [] {
+        std::string Line;
+        for (int i = 0; i < 50; ++i) Line += "═";
+        return Line;
+      }() + "╗");
   EXPECT_EQ(Cells(Screen[2], 14, 16), "║  ");
   EXPECT_EQ(Cells(Screen[2], 17, 17), "\uFFFD") << "the title's quarters are no glyph of the font";
   EXPECT_EQ(Cells(Screen[9], 7, 38), "(1) Voltage Ratio <> dB / Nepers");
@@ -54,8 +59,8 @@ TEST(MainScreenTest, SameKeysGiveTheSameBytes) {
   RunResult Second = RunMeridox({"--keys", "<Down><Right>", "--screen-text", "-"});
   EXPECT_EQ(First.Status, 0);
   EXPECT_EQ(First.Output, Second.Output);
-  EXPECT_EQ(First.Output.size() - std::count(First.Output.begin(), First.Output.end(), '\n'),
-            First.Output.size() - 30) << "30 lines";
+  EXPECT_EQ(First.Output.size() - std::count(First.Output.begin(), First.Output.end(), '\n'), First.Output.size() - 30)
+      << "30 lines";
 }
 
 TEST(MainScreenTest, ArrowKeysMoveTheBar) {
@@ -63,9 +68,17 @@ TEST(MainScreenTest, ArrowKeysMoveTheBar) {
     const char* Keys;
     int Item;
   } Cases[] = {
-      {"<Up>", 12},           {"<Up><Down>", 1},     {"<Up><Down><Down>", 2}, {"<Down><Down><Down><Down><Down>", 6},
-      {"<Down><Down><Down><Down><Down><Down>", 7},    {"<Right><Up>", 6},     {"<Right><Down><Down><Down><Down><Down><Down>", 1},
-      {"<Left>", 1},          {"<Right><Right>", 7}, {"<Right><Left>", 1},   {"<KP-Down>", 2},
+      {"<Up>", 12},
+      {"<Up><Down>", 1},
+      {"<Up><Down><Down>", 2},
+      {"<Down><Down><Down><Down><Down>", 6},
+      {"<Down><Down><Down><Down><Down><Down>", 7},
+      {"<Right><Up>", 6},
+      {"<Right><Down><Down><Down><Down><Down><Down>", 1},
+      {"<Left>", 1},
+      {"<Right><Right>", 7},
+      {"<Right><Left>", 1},
+      {"<KP-Down>", 2},
       {"<Right><Down><Down><Down><Down><Down><Right>", 12},
   };
   for (const auto& C : Cases) EXPECT_EQ(BarItemOn(AttributesAfter(C.Keys)), C.Item) << C.Keys;
@@ -84,9 +97,8 @@ TEST(MainScreenTest, ColourKeysLabelTheNewNumber) {
     const char* Label;
     const char* LabelAttributes;
   } Cases[] = {
-      {"<F9>", {}, "Colour 11", "F2"},     {"<F10>", {}, "Colour  9", "F2"},
-      {"<F9>", {"15"}, "Colour  0", "F2"}, {"<F10>", {"0"}, "Colour 15", "F2"},
-      {"<F11>", {}, "Colour  3", "F0"},    {"<F12>", {"5", "0"}, "Colour 15", "F0"},
+      {"<F9>", {}, "Colour 11", "F2"},       {"<F10>", {}, "Colour  9", "F2"}, {"<F9>", {"15"}, "Colour  0", "F2"},
+      {"<F10>", {"0"}, "Colour 15", "F2"},   {"<F11>", {}, "Colour  3", "F0"}, {"<F12>", {"5", "0"}, "Colour 15", "F0"},
       {"<F11><F11>", {}, "Colour  4", "F0"},
   };
   for (const auto& C : Cases) {
@@ -137,6 +149,27 @@ TEST(MainScreenTest, HelpTellsOfThisEditionsKeysAndEndsWithTheExitStatuses) {
   };
   for (const Case& C : Cases)
     EXPECT_EQ(RunMeridox(C.Arguments).Status, C.Status) << C.Arguments[0] << " " << C.Arguments[1];
+}
+
+// With no display to open and no terminal to run in, the message names
+// every way that is left: a terminal, a key script, and one calculation.
+TEST(MainScreenTest, WithNoTerminalAndNoDisplayTheMessageNamesCalc) {
+  RunResult Run = RunMeridox(
+      {"-c", std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") + MERIDOX_EXE + "' </dev/null"}, "",
+      "/bin/sh");
+  EXPECT_EQ(Run.Status, 2);
+  std::vector<std::string> Lines = SplitLines(Run.Errors);
+  ASSERT_EQ(Lines.size(), 1u) << Run.Errors;
+  EXPECT_EQ(Lines[0].rfind("meridox: no display for the window", 0), 0u) << Lines[0];
+  for (const char* Way : {"--terminal", "--keys", "--calc"}) EXPECT_NE(Lines[0].find(Way), std::string::npos) << Way;
+}
+
+// --help tells of the terminal's view of a terminal with fewer rows, and of
+// the tmux setting that lets the copy keys' OSC 52 through.
+TEST(MainScreenTest, HelpTellsOfTheTerminalsViewAndTmuxsClipboard) {
+  RunResult Help = RunMeridox({"--help"});
+  for (const char* Part : {"fewer than 30 rows", "mouse wheel", "F8", "set -g set-clipboard on"})
+    EXPECT_NE(Help.Output.find(Part), std::string::npos) << Part;
 }
 
 TEST(MainScreenTest, ShortOptionsLeaveNegativeColoursAlone) {

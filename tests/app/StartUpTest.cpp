@@ -27,11 +27,24 @@ TEST(StartUpTest, ColourNumberConversion) {
     const char* Text;
     bool Converts;
     int32_t Value;
-  } Cases[] = {{"17", true, 17},          {"-1", true, -1},          {"$C", true, 12},         {"$c", true, 12},
-               {"32", true, 32},          {"  5", true, 5},          {"+7", true, 7},          {"-$10", true, -16},
-               {"", false, 0},            {"x", false, 0},           {"7b", false, 0},         {"+", false, 0},
-               {"$", false, 0},           {"5 ", false, 0},          {"2147483647", true, 2147483647},
-               {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0}, {"$FFFFFFFF", false, 0},
+  } Cases[] = {{"17", true, 17},
+               {"-1", true, -1},
+               {"$C", true, 12},
+               {"$c", true, 12},
+               {"32", true, 32},
+               {"  5", true, 5},
+               {"+7", true, 7},
+               {"-$10", true, -16},
+               {"", false, 0},
+               {"x", false, 0},
+               {"7b", false, 0},
+               {"+", false, 0},
+               {"$", false, 0},
+               {"5 ", false, 0},
+               {"2147483647", true, 2147483647},
+               {"-2147483648", true, INT32_MIN},
+               {"2147483648", false, 0},
+               {"$FFFFFFFF", false, 0},
                {"99999999999999999999", false, 0}};
   for (const Case& C : Cases) {
     int32_t Value = 0;
@@ -48,7 +61,7 @@ TEST(StartUpTest, CommandLineSetsTheColours) {
   struct Case {
     std::vector<std::string> Arguments;
     int16_t Background, Menu;
-  } Cases[] = {{{}, 10, 2},         {{"17", "-1"}, 1, 15}, {{"$C"}, 12, 2},          {{"32"}, 0, 2},
+  } Cases[] = {{{}, 10, 2},         {{"17", "-1"}, 1, 15}, {{"$C"}, 12, 2},        {{"32"}, 0, 2},
                {{"x", "4"}, 10, 4}, {{"5", "7b"}, 5, 2},   {{"5", "3", "9"}, 5, 3}};
   for (const Case& C : Cases) {
     TestHost& Host = UseTestHost(false);
@@ -66,7 +79,8 @@ TEST(StartUpTest, DosVersionText) {
   struct Case {
     uint8_t Major, Minor;
     const char* Text;
-  } Cases[] = {{6, 22, "DOS 6.2 in use"}, {5, 0, "DOS 5.0 in use"}, {7, 10, "DOS 7.1 in use"}, {4, 30, "DOS 4.3 in use"}};
+  } Cases[] = {
+      {6, 22, "DOS 6.2 in use"}, {5, 0, "DOS 5.0 in use"}, {7, 10, "DOS 7.1 in use"}, {4, 30, "DOS 4.3 in use"}};
   for (const Case& C : Cases) {
     TestHost& Host = UseTestHost(false);
     Machine.DosMajor = C.Major;

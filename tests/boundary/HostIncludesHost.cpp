@@ -1,3 +1,4 @@
 // Builds: a host sees host/ and the platform's interface for hosts.
-#include "host/common/KeyTable.h"
 #include "platform/Host.h"
+
+#include "host/common/KeyTable.h"

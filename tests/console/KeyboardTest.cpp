@@ -6,6 +6,8 @@
 #include "console/TextOutput.h"
 #include "platform/Display.h"
 #include "platform/KeyboardBios.h"
+#include "platform/Timer.h"
+#include "platform/VideoBios.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -20,10 +22,9 @@ TEST(KeyboardTest, GetKeyFoldsTheLettersTheCallersRelyOn) {
   TestHost& Host = UseTestHost();
   struct Case {
     uint8_t Typed, Returned;
-  } Cases[] = {{'k', 'k'}, {'K', 'k'}, {'n', 'n'}, {'N', 'n'}, {'p', 'p'}, {'P', 'p'}, {'m', 'm'},
-               {'M', 'M'}, {'u', 0xE6}, {'U', 0xE6}, {'e', 'E'}, {'E', 'E'}, {'v', 'V'}, {'V', 'V'},
-               {'s', 'S'}, {'w', 'W'}, {'a', 'A'}, {'b', 'B'}, {'c', 'C'}, {'d', 'd'}, {'x', 'x'},
-               {0x00, 0x00}, {0xE0, 0xE0}};
+  } Cases[] = {{'k', 'k'},  {'K', 'k'},  {'n', 'n'}, {'N', 'n'}, {'p', 'p'}, {'P', 'p'},   {'m', 'm'},  {'M', 'M'},
+               {'u', 0xE6}, {'U', 0xE6}, {'e', 'E'}, {'E', 'E'}, {'v', 'V'}, {'V', 'V'},   {'s', 'S'},  {'w', 'W'},
+               {'a', 'A'},  {'b', 'B'},  {'c', 'C'}, {'d', 'd'}, {'x', 'x'}, {0x00, 0x00}, {0xE0, 0xE0}};
   for (const Case& C : Cases) {
     Host.Keys.push_back(static_cast<uint16_t>(0x2200 | C.Typed));
     EXPECT_EQ(GetKey(), C.Returned) << int(C.Typed);
@@ -57,7 +58,8 @@ TEST(KeyboardTest, CursorBlinksWithAPhaseOfThreeTicksInBothShapes) {
     Host.OnPump = [&] {
       Shown.push_back(LineIs(50, 22, 13, 15));
       if (Shown.size() == 1) return;
-      EXPECT_EQ(LineIs(50, 22, 0, 15), Insert && Shown.back()) << "a block fills the cell, an underline only lines 13-14";
+      EXPECT_EQ(LineIs(50, 22, 0, 15), Insert && Shown.back())
+          << "a block fills the cell, an underline only lines 13-14";
       EXPECT_EQ(LineIs(50, 22, 14, 15), Shown.back());
       EXPECT_TRUE(LineIs(50, 22, 12, 0) || Insert);
       if (Shown.size() == 13) Host.Keys.push_back(0x1C0D);
@@ -71,12 +73,52 @@ TEST(KeyboardTest, CursorBlinksWithAPhaseOfThreeTicksInBothShapes) {
   }
 }
 
+// Through a whole key wait, whatever the clock's writes do to the text
+// position, the platform knows the cell the wait blinks on; once a key is
+// there, and while the program works on it (a pause timed on the ticks, as
+// the error tone's), it knows of no wait; the next wait is where it parks.
+TEST(KeyboardTest, ThePlatformKnowsTheCellOfTheKeyWait) {
+  TestHost& Host = UseTestHost();
+  ClearWindow(0, 0, 0, 79, 29);
+  int Column = -1, Row = -1;
+  Host.OnPump = [&] {
+    bool Waiting = KeyboardWaitPosition(&Column, &Row);
+    if (Host.Pumps == 1) {
+      EXPECT_FALSE(Waiting) << "no test for a key yet";
+    } else {
+      EXPECT_TRUE(Waiting) << "pass " << Host.Pumps;
+      EXPECT_EQ(Column, 50);
+      EXPECT_EQ(Row, 22);
+    }
+    if (Host.Pumps == 13) Host.Keys.push_back(0x1C0D);
+  };
+  WaitForKey(50, 22);
+  EXPECT_NE(Display.CursorColumn, 50) << "the clock's string moved the text position on";
+  EXPECT_FALSE(KeyboardWaitPosition(&Column, &Row)) << "a key is waiting";
+  Host.OnPump = nullptr;
+  GetKey();
+  for (int Tick = 0; Tick < 5; ++Tick) BiosTicks();
+  EXPECT_FALSE(KeyboardWaitPosition(&Column, &Row)) << "the program works on the key";
+  Host.OnPump = [&] {
+    if (Host.Pumps == 20) Host.Keys.push_back(0x011B);
+  };
+  WaitForKey(0, 30);
+  BiosKeyWaiting();
+  EXPECT_FALSE(KeyboardWaitPosition(&Column, &Row));
+  GetKey();
+  BiosSetCursor(0, 32);
+  EXPECT_FALSE(BiosKeyWaiting());
+  EXPECT_TRUE(KeyboardWaitPosition(&Column, &Row));
+  EXPECT_EQ(Column, 0);
+  EXPECT_EQ(Row, 32);
+}
+
 TEST(KeyboardTest, RowThirtyTwoTurnsHeldKeysIntoAKeystroke) {
   struct Case {
     uint16_t Shift;
     bool Ends;
-  } Cases[] = {{0x0001, true},  {0x0404, true},  {0x0808, true}, {0x1000, true}, {0x2000, true},
-               {0x4000, true},  {0x8000, true},  {0x0104, false}, {0x0208, false}, {0x0302, false}};
+  } Cases[] = {{0x0001, true}, {0x0404, true}, {0x0808, true},  {0x1000, true},  {0x2000, true},
+               {0x4000, true}, {0x8000, true}, {0x0104, false}, {0x0208, false}, {0x0302, false}};
   for (const Case& C : Cases) {
     TestHost& Host = UseTestHost();
     Host.HeldShift = C.Shift;

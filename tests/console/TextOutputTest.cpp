@@ -132,7 +132,7 @@ TEST(IntToTextTest, FormsWithAndWithoutColon) {
     int Value;
     bool Colon;
     const char* Text;
-  } Cases[] = {{5, false, "  5"},  {14, false, " 14"}, {-3, false, " -3"}, {1234, false, "1234"},
+  } Cases[] = {{5, false, "  5"},   {14, false, " 14"}, {-3, false, " -3"}, {1234, false, "1234"},
                {207, false, "207"}, {5, true, ":05"},   {0, true, ":00"},   {59, true, ":59"}};
   for (const Case& C : Cases) {
     ShortString<12> Text = IntToText(C.Value, C.Colon);

@@ -20,24 +20,28 @@ int MillisecondsLeft(Clock::time_point Until) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Until - Clock::now()).count());
 }
 
+double SteadyMs() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
+
 }  // namespace
 
-PtyProgram::PtyProgram(const std::vector<std::string>& Arguments) {
+PtyProgram::PtyProgram(const std::vector<std::string>& Arguments, const PtyTerminal& Terminal) {
   winsize Size = {};
-  Size.ws_col = 80;
-  Size.ws_row = 30;
+  Size.ws_col = static_cast<unsigned short>(Terminal.Columns);
+  Size.ws_row = static_cast<unsigned short>(Terminal.Rows);
   int Slave = -1;
   if (openpty(&Master, &Slave, nullptr, nullptr, &Size) != 0) return;
   tcgetattr(Master, &Found);
+  StartedMs = SteadyMs();
   Pid = fork();
   if (Pid == 0) {
     close(Master);
     if (login_tty(Slave) != 0) _exit(127);
-    setenv("TERM", "xterm-256color", 1);
+    setenv("TERM", Terminal.Term, 1);
     unsetenv("COLORTERM");
     rlimit NoCore = {0, 0};
     setrlimit(RLIMIT_CORE, &NoCore);
-    std::vector<std::string> Words = {MERIDOX_EXE, "--terminal", "--colours", "24"};
+    std::vector<std::string> Words = {MERIDOX_EXE, "--terminal"};
+    if (Terminal.Colours24) Words.insert(Words.end(), {"--colours", "24"});
     Words.insert(Words.end(), Arguments.begin(), Arguments.end());
     std::vector<char*> Argv;
     for (std::string& Word : Words) Argv.push_back(Word.data());
@@ -75,6 +79,28 @@ std::string PtyProgram::ReadUntil(const std::string& Text, double Seconds) {
   Clock::time_point Until = Clock::now() + std::chrono::milliseconds(static_cast<int>(Seconds * 1000));
   while (Got.find(Text) == std::string::npos && Clock::now() < Until) Got += Read(50);
   return Got;
+}
+
+bool PtyProgram::ReadUntilTime(const std::string& Text, std::string* Got, double UntilMs) {
+  while (Got->find(Text) == std::string::npos) {
+    int Left = static_cast<int>(UntilMs - SteadyMs());
+    pollfd Watch = {Master, POLLIN, 0};
+    if (Left <= 0 || poll(&Watch, 1, Left) <= 0) return false;
+    char Buffer[65536];
+    ssize_t Count = read(Master, Buffer, sizeof Buffer);
+    if (Count <= 0) return false;
+    Got->append(Buffer, static_cast<size_t>(Count));
+  }
+  return true;
+}
+
+double PtyProgram::MillisecondsUntil(const std::string& Text, std::string* Got, double Seconds) {
+  return ReadUntilTime(Text, Got, StartedMs + Seconds * 1000) ? SteadyMs() - StartedMs : -1;
+}
+
+double PtyProgram::Await(const std::string& Text, std::string* Got, int Ms) {
+  double From = SteadyMs();
+  return ReadUntilTime(Text, Got, From + Ms) ? SteadyMs() - From : -1;
 }
 
 void PtyProgram::DrainQuiet(int Ms) {

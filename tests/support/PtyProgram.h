@@ -1,6 +1,7 @@
-// meridox --terminal on the slave side of a pseudo-terminal of 80 x 30 cells
-// (TERM=xterm-256color, 24-bit colour), for the tests that count or time
-// the bytes it writes.
+// meridox --terminal on the slave side of a pseudo-terminal, of 80 x 30
+// cells with TERM=xterm-256color and 24-bit colour unless told otherwise,
+// for the tests that count or time the bytes it writes. The pty answers
+// nothing by itself; a test answers what it likes.
 #pragma once
 
 #include <sys/types.h>
@@ -9,10 +10,17 @@
 #include <string>
 #include <vector>
 
+// The terminal the program is started in.
+struct PtyTerminal {
+  int Columns = 80, Rows = 30;
+  const char* Term = "xterm-256color";
+  bool Colours24 = true;  // --colours 24 on the command line
+};
+
 class PtyProgram {
  public:
-  // Starts the program with Arguments after --terminal --colours 24.
-  explicit PtyProgram(const std::vector<std::string>& Arguments = {});
+  // Starts the program with Arguments after --terminal (and --colours 24).
+  explicit PtyProgram(const std::vector<std::string>& Arguments = {}, const PtyTerminal& Terminal = PtyTerminal());
   ~PtyProgram();
 
   bool Started() const { return Pid > 0 && Master >= 0; }
@@ -22,6 +30,14 @@ class PtyProgram {
 
   // Reads until Text has been written, or Seconds have passed; all read.
   std::string ReadUntil(const std::string& Text, double Seconds = 20);
+
+  // Reads until Text has been written, or Seconds have passed since the
+  // start, appending to *Got: the milliseconds from the start to the read
+  // that completed it, or -1.
+  double MillisecondsUntil(const std::string& Text, std::string* Got, double Seconds = 20);
+
+  // The same within Ms from now: the milliseconds it took, or -1.
+  double Await(const std::string& Text, std::string* Got, int Ms);
 
   // Reads what comes until Ms pass with nothing more.
   void DrainQuiet(int Ms);
@@ -47,7 +63,11 @@ class PtyProgram {
   double TimeToFrame(const std::string& Bytes, size_t MinimumBytes);
 
  private:
+  // Reads into *Got until it holds Text or the steady clock reaches UntilMs.
+  bool ReadUntilTime(const std::string& Text, std::string* Got, double UntilMs);
+
   pid_t Pid = -1;
   int Master = -1;
+  double StartedMs = 0;  // the steady clock's milliseconds at the start
   termios Found = {};
 };

@@ -5,9 +5,9 @@
 #include <vector>
 
 struct RunResult {
-  int Status = -1;     // exit status, or -1 when it did not exit normally
-  std::string Output;  // standard output
-  std::string Errors;  // standard error
+  int Status = -1;        // exit status, or -1 when it did not exit normally
+  std::string Output;     // standard output
+  std::string Errors;     // standard error
   double CpuSeconds = 0;  // user and system time it took
 };
 

@@ -24,12 +24,22 @@ int CurrentRowOf(const std::string& Keys) {
 
 TEST(CalculatorWindowTest, OpeningShowsTheBoxLabelsLimitsAndValues) {
   auto Screen = ScreenAfter("3");
-  EXPECT_EQ(Cells(Screen[20], 10, 68), "╔" + [] { std::string L; for (int i = 0; i < 57; ++i) L += "═"; return L; }() + "╗");
+  EXPECT_EQ(
+      Cells(Screen[20], 10, 68), "╔" + [] {
+        std::string L;
+        for (int i = 0; i < 57; ++i) L += "═";
+        return L;
+      }() + "╗");
   EXPECT_EQ(Cells(Screen[21], 10, 68), "║ 1E-16 to 1E10 .. Power (units)  1.000 W                 ║");
   EXPECT_EQ(Cells(Screen[22], 10, 68), "║  -130 to +130 Reference to 1mW  30.00 dBm               ║");
   EXPECT_EQ(Cells(Screen[23], 10, 68), "║  -160 to +100 Reference to 1 W 0.0000 dBW               ║");
   EXPECT_EQ(Cells(Screen[24], 10, 68), "║ ♫                                          Esc for menu ║");
-  EXPECT_EQ(Cells(Screen[25], 10, 68), "╚" + [] { std::string L; for (int i = 0; i < 57; ++i) L += "═"; return L; }() + "╝");
+  EXPECT_EQ(
+      Cells(Screen[25], 10, 68), "╚" + [] {
+        std::string L;
+        for (int i = 0; i < 57; ++i) L += "═";
+        return L;
+      }() + "╝");
   auto Attributes = AttributesAfter("3");
   EXPECT_EQ(Attributes[21][26], "F2") << "the current field's label on the highlight bar";
   EXPECT_EQ(Attributes[22][26], "F0");
@@ -83,9 +93,8 @@ TEST(CalculatorWindowTest, UpAndDownWrapOverTheEditableRows) {
   struct Case {
     const char* Keys;
     int Line;
-  } Cases[] = {{"1", 21},       {"1<Up>", 23},      {"1<Down>", 22},        {"1<Down><Down><Down>", 21},
-               {"A<Up>", 22},   {"A<Down>", 22},    {"A<Down><Down>", 21},  {"7<Up>", 22},
-               {"C<Up><Up>", 21}, {"8<Up>", 23}};
+  } Cases[] = {{"1", 21},       {"1<Up>", 23},         {"1<Down>", 22}, {"1<Down><Down><Down>", 21}, {"A<Up>", 22},
+               {"A<Down>", 22}, {"A<Down><Down>", 21}, {"7<Up>", 22},   {"C<Up><Up>", 21},           {"8<Up>", 23}};
   for (const auto& C : Cases) EXPECT_EQ(CurrentRowOf(C.Keys), C.Line) << C.Keys;
 }
 
@@ -93,16 +102,23 @@ TEST(CalculatorWindowTest, EachRowAcceptsOnlyItsCharacters) {
   struct Case {
     const char* Keys;
     const char* Without;  // the same keys without the character in question
-  } Ignored[] = {{"3<Down>k", "3<Down>"}, {"7E", "7"},   {"1+", "1"},   {"3+", "3"},
-                 {"6E", "6"},             {"3W<Down>W", "3W<Down>"}, {"5W", "5"}, {"4<Down>V", "4<Down>"},
-                 {"1x", "1"},             {"9E", "9"}};
+  } Ignored[] = {{"3<Down>k", "3<Down>"},
+                 {"7E", "7"},
+                 {"1+", "1"},
+                 {"3+", "3"},
+                 {"6E", "6"},
+                 {"3W<Down>W", "3W<Down>"},
+                 {"5W", "5"},
+                 {"4<Down>V", "4<Down>"},
+                 {"1x", "1"},
+                 {"9E", "9"}};
   for (const auto& C : Ignored) EXPECT_EQ(WithoutClock(C.Keys), WithoutClock(C.Without)) << C.Keys;
   struct Accepted {
     const char* Keys;
     int Line;
     const char* Text;  // from column 44
-  } Accepted[] = {{"3k", 21, "k"}, {"7<Down>E", 22, "E"}, {"3W", 21, "W"}, {"4V", 21, "V"},
-                  {"4<Down>E", 22, "E"}, {"3u", 21, "µ"}, {"3M", 21, "M"}, {"3m", 21, "m"}, {"1e", 21, "E"}};
+  } Accepted[] = {{"3k", 21, "k"}, {"7<Down>E", 22, "E"}, {"3W", 21, "W"}, {"4V", 21, "V"}, {"4<Down>E", 22, "E"},
+                  {"3u", 21, "µ"}, {"3M", 21, "M"},       {"3m", 21, "m"}, {"1e", 21, "E"}};
   for (const auto& C : Accepted) EXPECT_EQ(Row(C.Keys, C.Line, 44, 44), C.Text) << C.Keys;
 }
 
@@ -143,8 +159,10 @@ TEST(CalculatorWindowTest, EachWindowAsItOpens) {
   std::string Line, Key;
   std::map<std::string, std::vector<std::string>> Expected;
   while (std::getline(In, Line)) {
-    if (Line.rfind("== ", 0) == 0) Key = Line.substr(3);
-    else Expected[Key].push_back(Line);
+    if (Line.rfind("== ", 0) == 0)
+      Key = Line.substr(3);
+    else
+      Expected[Key].push_back(Line);
   }
   ASSERT_EQ(Expected.size(), 12u);
   for (const auto& [Keys, Rows] : Expected) {

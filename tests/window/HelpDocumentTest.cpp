@@ -1,7 +1,9 @@
 // The help document in-process: its build, the viewer's paging and closing
 // keys, and the writing of MERIDOX.DOC with its failures.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -18,6 +21,7 @@
 #include "engine/EntryReader.h"
 #include "platform/Cpu.h"
 #include "platform/Display.h"
+#include "platform/Dos.h"
 #include "platform/Machine.h"
 #include "support/RunMeridox.h"
 #include "support/TestHost.h"
@@ -218,6 +222,10 @@ void PutFileWithMode(const std::string& Path, const char* Bytes, mode_t Mode) {
   chmod(Path.c_str(), Mode);
 }
 
+// Every way a replacement is kept until it is complete, and its name in messages.
+const ScratchFileKind ScratchFileKinds[] = {ScratchUnnamed, ScratchUnnamedCopied, ScratchNamed};
+const char* const ScratchFileNames[] = {"unnamed scratch file", "unnamed scratch file, copied", "named scratch file"};
+
 // One save of MERIDOX.DOC by W, in a directory made ready by Setup, in a
 // child process: as root or as an unprivileged user, with a file-size limit
 // (SIGXFSZ at its default action) or none. The child's status is the run-time
@@ -229,11 +237,11 @@ struct SaveCase {
   bool AsUser;
   rlim_t SizeLimit;
   int Status;
-  const char* Listing;  // the directory afterwards
+  const char* Listing;     // the directory afterwards
   bool NeedsRoot = false;  // the files must belong to someone else than the user: root makes them
 };
 
-int SaveInChild(const SaveCase& C, bool Unnamed) {
+int SaveInChild(const SaveCase& C, ScratchFileKind Scratch) {
   pid_t Child = fork();
   if (Child == 0) {
     umask(022);
@@ -243,7 +251,7 @@ int SaveInChild(const SaveCase& C, bool Unnamed) {
       rlimit Small = {C.SizeLimit, C.SizeLimit};
       setrlimit(RLIMIT_FSIZE, &Small);
     }
-    Machine.UnnamedFiles = Unnamed;
+    Machine.ScratchFiles = Scratch;
     ExitCode = 0;
     CpuStop Stop = CpuRun([] { WriteHelpFile(); });
     if (Stop.Fault) _exit(4);
@@ -306,7 +314,7 @@ TEST(HelpFileTest, ASaveReplacesTheFileWholeOrLeavesItAsItWas) {
   BuiltHelpLines();
   for (const auto& C : Cases) {
     if (C.NeedsRoot && geteuid() != 0) continue;
-    for (bool Unnamed : {true, false}) {
+    for (ScratchFileKind Scratch : ScratchFileKinds) {
       TemporaryDirectory Directory;
       C.Setup(Directory.Path);
       UseTestHost();
@@ -314,10 +322,10 @@ TEST(HelpFileTest, ASaveReplacesTheFileWholeOrLeavesItAsItWas) {
       int Status;
       {
         InDirectory Here(Directory.Path);
-        Status = SaveInChild(C, Unnamed);
+        Status = SaveInChild(C, Scratch);
       }
       chmod(Directory.Path.c_str(), 0755);
-      const char* Kind = Unnamed ? " (unnamed scratch file)" : " (named scratch file)";
+      std::string Kind = std::string(" (") + ScratchFileNames[Scratch] + ")";
       EXPECT_EQ(Status, C.Status) << C.Name << Kind;
       EXPECT_EQ(Listing(Directory.Path), C.Listing) << C.Name << Kind;
     }
@@ -326,7 +334,7 @@ TEST(HelpFileTest, ASaveReplacesTheFileWholeOrLeavesItAsItWas) {
 
 TEST(HelpFileTest, EightSavesAtOnceLeaveOneWholeFileAndNothingElse) {
   BuiltHelpLines();
-  for (bool Unnamed : {true, false}) {
+  for (ScratchFileKind Scratch : ScratchFileKinds) {
     TemporaryDirectory Directory;
     PutFileWithMode(Directory.Path + "/MERIDOX.DOC", OldFile, 0644);
     std::vector<pid_t> Children;
@@ -336,7 +344,7 @@ TEST(HelpFileTest, EightSavesAtOnceLeaveOneWholeFileAndNothingElse) {
         pid_t Child = fork();
         if (Child == 0) {
           UseTestHost();
-          Machine.UnnamedFiles = Unnamed;
+          Machine.ScratchFiles = Scratch;
           Machine.FreeClustersOverride = -1;
           WriteHelpFile();
           _exit(ScreenText(Display).find(" Saved MERIDOX.DOC ") != std::string::npos ? 0 : 1);
@@ -349,8 +357,82 @@ TEST(HelpFileTest, EightSavesAtOnceLeaveOneWholeFileAndNothingElse) {
       waitpid(Child, &Status, 0);
       EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "each save is confirmed";
     }
-    EXPECT_EQ(Listing(Directory.Path), "MERIDOX.DOC 644 new\n") << (Unnamed ? "unnamed" : "named");
+    EXPECT_EQ(Listing(Directory.Path), "MERIDOX.DOC 644 new\n") << ScratchFileNames[Scratch];
   }
+}
+
+// Leaves /proc behind in a mount namespace of the calling process's own, as
+// a container or a chroot without it has: false where that is not allowed
+// (not root).
+bool LeaveProc() {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         umount2("/proc", MNT_DETACH) == 0 && access("/proc/self/fd", F_OK) != 0;
+}
+
+// The steps of one save through the DOS services, and where a signal comes.
+enum SaveStep { AfterCreating, AfterHalfTheLines, AfterCommitting, Never };
+
+// In a child: saves the document as WriteHelpFile does, sending itself
+// Signal at Step. Its status is 0 for a save put in place, 77 where /proc
+// cannot be left, else the failing step.
+void SaveAndSignal(ScratchFileKind Scratch, bool WithoutProc, SaveStep Step, int Signal) {
+  if (WithoutProc && !LeaveProc()) _exit(77);
+  Machine.ScratchFiles = Scratch;
+  std::string Text = ExpectedHelpFile(BuiltHelpLines());
+  const auto* Bytes = reinterpret_cast<const uint8_t*>(Text.data());
+  int Half = static_cast<int>(Text.size() / 2), Handle;
+  if (DosCreateReplacement("MERIDOX.DOC", &Handle) != 0) _exit(1);
+  if (Step == AfterCreating) kill(getpid(), Signal);
+  if (DosWriteFile(Handle, Bytes, Half) != 0) _exit(2);
+  if (Step == AfterHalfTheLines) kill(getpid(), Signal);
+  if (DosWriteFile(Handle, Bytes + Half, static_cast<int>(Text.size()) - Half) != 0 || DosCommitFile(Handle) != 0)
+    _exit(3);
+  if (Step == AfterCommitting) kill(getpid(), Signal);
+  _exit(DosPutReplacementInPlace(Handle, "MERIDOX.DOC") == 0 ? 0 : 4);
+}
+
+// A save ended by a signal, at any step, leaves the old file or the new one
+// and nothing else, with /proc or without it. The signals that end a process
+// from outside wait while a scratch file has a name; SIGKILL, which nothing
+// holds, leaves nothing only because the file has none until it is complete.
+TEST(HelpFileTest, ASaveCutShortLeavesNothingBehindWithOrWithoutProc) {
+  BuiltHelpLines();
+  int Skipped = 0;
+  for (bool WithoutProc : {false, true})
+    for (ScratchFileKind Scratch : ScratchFileKinds)
+      for (int Signal : {SIGKILL, SIGTERM, SIGHUP, SIGINT})
+        for (SaveStep Step : {AfterCreating, AfterHalfTheLines, AfterCommitting, Never}) {
+          if (Signal == SIGKILL && Scratch == ScratchNamed) continue;  // nothing can clean up after that
+          if (Step == Never && Signal != SIGTERM) continue;
+          TemporaryDirectory Directory;
+          PutFileWithMode(Directory.Path + "/MERIDOX.DOC", OldFile, 0640);
+          pid_t Child;
+          {
+            InDirectory Here(Directory.Path);
+            Child = fork();
+            if (Child == 0) {
+              signal(Signal, SIG_DFL);
+              SaveAndSignal(Scratch, WithoutProc, Step, Signal);
+            }
+          }
+          int Status = 0;
+          waitpid(Child, &Status, 0);
+          if (WIFEXITED(Status) && WEXITSTATUS(Status) == 77) {
+            ++Skipped;
+            continue;
+          }
+          std::string Case = std::string(ScratchFileNames[Scratch]) + (WithoutProc ? ", without /proc" : "") + ", " +
+                             strsignal(Signal) + " at step " + std::to_string(Step);
+          std::string Left = Listing(Directory.Path);
+          EXPECT_TRUE(Left == "MERIDOX.DOC 640 old\n" || Left == "MERIDOX.DOC 640 new\n") << Case << ":\n" << Left;
+          if (Step == Never) {
+            EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Case << ": " << Status;
+            EXPECT_EQ(Left, "MERIDOX.DOC 640 new\n") << Case;
+          } else {
+            EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == Signal) << Case << ": " << Status;
+          }
+        }
+  if (Skipped > 0) std::printf("%d cases without /proc skipped: no mount namespace of our own here\n", Skipped);
 }
 
 TEST(HelpFileTest, WritingAgainGivesTheSameFile) {

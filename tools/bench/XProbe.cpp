@@ -8,8 +8,9 @@
 //   xprobe keys TITLE [--delay MS] KEY...  types each KEY: a keysym name, with
 //                                        modifiers before '+' (ctrl+shift+v, alt+x),
 //                                        hold:KEYSYM:MS to hold one down,
-//                                        down:KEYSYM and up:KEYSYM, or unfocus
-//                                        and focus to move the keyboard away
+//                                        down:KEYSYM and up:KEYSYM, or unfocus,
+//                                        away and focus to move the keyboard away
+//                                        (to the desktop, to no window) and back
 //   xprobe capture TITLE FILE.ppm        the window's pixels as a binary PPM
 //   xprobe icon TITLE FILE.ppm           the window's first icon (_NET_WM_ICON) as a PPM
 //   xprobe close TITLE                   the window manager's close request
@@ -186,12 +187,14 @@ bool TypeToken(Display* X, Window Target, const std::string& Token) {
     XFlush(X);
     return true;
   }
-  if (Token == "unfocus" || Token == "focus") {
-    // The keyboard's focus goes to the desktop (the root window), or back.
+  if (Token == "unfocus" || Token == "away" || Token == "focus") {
+    // The keyboard's focus goes to the desktop (the root window, which hands
+    // keys on to the window under the pointer), to no window at all (as when
+    // another program's window has it: no key reaches ours), or back.
     if (Token == "focus")
       Focus(X, Target);
     else
-      XSetInputFocus(X, DefaultRootWindow(X), RevertToNone, CurrentTime);
+      XSetInputFocus(X, Token == "away" ? None : DefaultRootWindow(X), RevertToNone, CurrentTime);
     XSync(X, False);
     return true;
   }

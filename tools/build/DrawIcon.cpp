@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream Source(argv[3]);
-  Source << "// Drawn by tools/build/DrawIcon.cpp from the program's font and palette.\n"
-            "#include \"host/desktop/ProgramIcon.h\"\n\nconst uint32_t ProgramIcon[ProgramIconSide * ProgramIconSide] = "
-            "{\n";
+  Source
+      << "// Drawn by tools/build/DrawIcon.cpp from the program's font and palette.\n"
+         "#include \"host/desktop/ProgramIcon.h\"\n\nconst uint32_t ProgramIcon[ProgramIconSide * ProgramIconSide] = "
+         "{\n";
   for (int i = 0; i < Side * Side; ++i) {
     char Pixel[16];
     std::snprintf(Pixel, sizeof Pixel, "0x%06X,%c", Icon[i], i % Side == Side - 1 ? '\n' : ' ');

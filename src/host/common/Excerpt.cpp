@@ -1,5 +1,6 @@
 #include "host/common/Excerpt.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -51,12 +52,12 @@ size_t AppendShown(const std::string& Text, size_t At, std::string* Shown) {
 
 }  // namespace
 
-std::string Excerpt(const std::string& Text, size_t MaxCharacters) {
+std::string Excerpt(const std::string& Text, size_t MaxCharacters, size_t WholeBytes) {
   std::string Shown;
-  size_t At = 0;
+  size_t At = 0, Whole = std::max(WholeBytes, Text.size());
   for (size_t Characters = 0; At < Text.size() && Characters < MaxCharacters; ++Characters)
     At += AppendShown(Text, At, &Shown);
-  if (At < Text.size()) Shown += "... (" + std::to_string(Text.size()) + " bytes)";
+  if (At < Whole) Shown += "... (" + std::to_string(Whole) + " bytes)";
   return Shown;
 }
 

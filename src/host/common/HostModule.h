@@ -23,9 +23,17 @@ constexpr const char* HostModuleSymbol = "MeridoxHostModule";
 // beside the program's own file, else in the folder it is installed to (the
 // program's folder plus MERIDOX_MODULE_DIR). Only those two places: nothing
 // from the environment chooses the code that runs. Hands its file to the file
-// check. Null with Error set when it is missing or does not load. Called by
-// main.
-const HostModule* OpenHostModule(const char* Name, std::string* Error);
+// check. Null with Error set when it is missing or does not load, and with
+// CutShort set too when the file ends before what it has the loader map (it
+// is not opened: the program ends as for an altered file). Called by main.
+const HostModule* OpenHostModule(const char* Name, std::string* Error, bool* CutShort);
+
+// The folder of the program's own file, with a slash at its end, every
+// symbolic link resolved: the link SelfLink names (/proc/self/exe), else,
+// where /proc is not mounted, the path the program was started by
+// (StartedAs, AT_EXECFN) resolved; empty when neither leads to the file.
+// Called by OpenHostModule, and by the tests with a SelfLink that is missing.
+std::string ProgramFolder(const char* SelfLink, const char* StartedAs);
 
 // Defines a host module's entry for the host that Create opens, with the
 // module's own stamp block (MeridoxModuleStamp, of the platform's module

@@ -21,7 +21,6 @@ const KeyPosition UsLayout[] = {
     {0x31, 'n', 'N'},  {0x32, 'm', 'M'}, {0x33, ',', '<'}, {0x34, '.', '>'}, {0x35, '/', '?'},  {0x39, ' ', ' '},
 };
 
-
 // The keystrokes of one key on the enhanced keyboard, as function 10h returns
 // them: plain, with Shift, with Ctrl, with Alt (0: the combination gives
 // none). Alt wins over Ctrl, Ctrl over Shift, as in the BIOS.

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstring>
+
 bool WindowManagerRuns(SDL_Window* Window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(MERIDOX_HAVE_X11)
   SDL_SysWMinfo Info;
@@ -52,5 +54,33 @@ bool DesktopEventsQueued(const DesktopConnection& Desktop) {
 #else
   (void)Desktop;
   return false;
+#endif
+}
+
+bool DesktopKeysDown(const DesktopConnection& Desktop, uint8_t Down[32]) {
+  std::memset(Down, 0, 32);
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(MERIDOX_HAVE_X11)
+  auto* X = static_cast<::Display*>(Desktop.Link);
+  char Keys[32];
+  if (!X || !XQueryKeymap(X, Keys)) return false;
+  std::memcpy(Down, Keys, sizeof Keys);
+  return true;
+#else
+  (void)Desktop;
+  return false;
+#endif
+}
+
+int DesktopKeyEventCode(const SDL_Event& Event, bool* Pressed) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(MERIDOX_HAVE_X11)
+  if (Event.type != SDL_SYSWMEVENT || !Event.syswm.msg || Event.syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+  const XEvent& Happened = Event.syswm.msg->msg.x11.event;
+  if (Happened.type != KeyPress && Happened.type != KeyRelease) return 0;
+  *Pressed = Happened.type == KeyPress;
+  return static_cast<int>(Happened.xkey.keycode);
+#else
+  (void)Event;
+  (void)Pressed;
+  return 0;
 #endif
 }

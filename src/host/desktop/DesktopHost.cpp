@@ -77,6 +77,12 @@ class DesktopHost : public Host {
   // Moves every pending event into the platform, then acts on what they asked.
   void TakeEvents();
   void HandleEvent(const SDL_Event& Event);
+  // Tells the input which keys are down as the window opens or gains the
+  // keyboard: those are held, not pressed.
+  void NoteKeysHeld() {
+    uint8_t Down[32];
+    if (DesktopKeysDown(Desktop, Down)) Input.NoteKeysHeld(Down);
+  }
   // Full screen on or off (Alt-Enter, --fullscreen). A window manager does
   // it on request; without one the window itself covers the display.
   void SetFullScreen(bool On);
@@ -158,6 +164,7 @@ bool DesktopHost::Open(const Options& Settings, std::string* Error) {
   SetProgramIcon();
   WindowManaged = WindowManagerRuns(Window);
   Desktop = OpenDesktopConnection(Window);
+  NoteKeysHeld();
   // Only keys, text and the window's own events wake the host.
   for (Uint32 Type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
                       SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
@@ -266,6 +273,9 @@ void DesktopHost::HandleEvent(const SDL_Event& Event) {
         // window smaller than it asks.
         KeepMinimumSize();
         Video.MarkStale();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        NoteKeysHeld();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/common/KeyTable.h"
+#include "host/desktop/DesktopConnection.h"
 #include "platform/Host.h"
 
 namespace {
@@ -82,8 +83,11 @@ std::vector<char32_t> DecodeUtf8(const char* Text) {
 }  // namespace
 
 void DesktopInput::Handle(const SDL_Event& Event) {
-  if (Event.type != SDL_TEXTINPUT) FlushCombination();
+  if (Event.type != SDL_TEXTINPUT && Event.type != SDL_SYSWMEVENT) FlushCombination();
   switch (Event.type) {
+    case SDL_SYSWMEVENT:
+      HandleDesktopEvent(Event);
+      break;
     case SDL_KEYDOWN:
       HandleKeyDown(Event.key);
       break;
@@ -91,7 +95,7 @@ void DesktopInput::Handle(const SDL_Event& Event) {
       Held[Event.key.keysym.scancode] = false;
       break;
     case SDL_TEXTINPUT:
-      HandleText(Event.text.text);
+      if (!IgnoreText) HandleText(Event.text.text);
       break;
     case SDL_WINDOWEVENT:
       if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
@@ -104,9 +108,34 @@ void DesktopInput::Handle(const SDL_Event& Event) {
   }
 }
 
+void DesktopInput::NoteKeysHeld(const uint8_t Down[32]) {
+  std::memcpy(HeldBefore, Down, sizeof HeldBefore);
+  bool Any = std::any_of(std::begin(HeldBefore), std::end(HeldBefore), [](uint8_t Keys) { return Keys != 0; });
+  // The desktop's events are handed on only while they are needed: each one
+  // wakes the host.
+  SDL_EventState(SDL_SYSWMEVENT, Any ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void DesktopInput::HandleDesktopEvent(const SDL_Event& Event) {
+  bool Pressed = false;
+  int Code = DesktopKeyEventCode(Event, &Pressed);
+  bool HeldBeforeFocus = Code > 0 && Code < 256 && (HeldBefore[Code / 8] & (1 << (Code % 8)));
+  IgnoreNextKey = HeldBeforeFocus && Pressed;
+  IgnoreText = false;
+  if (HeldBeforeFocus && !Pressed) {
+    HeldBefore[Code / 8] &= static_cast<uint8_t>(~(1 << (Code % 8)));
+    NoteKeysHeld(HeldBefore);
+  }
+}
+
 void DesktopInput::HandleKeyDown(const SDL_KeyboardEvent& Key) {
   SDL_Scancode Code = Key.keysym.scancode;
   Held[Code] = true;
+  if (IgnoreNextKey) {
+    IgnoreNextKey = false;
+    IgnoreText = true;
+    return;
+  }
   LastKeyBase = Key.keysym.sym;
   bool Shift = ShiftHeld(), Ctrl = CtrlHeld(), Alt = AltHeld();
   if ((Code == SDL_SCANCODE_RETURN || Code == SDL_SCANCODE_KP_ENTER) && Alt && !Ctrl) {
@@ -157,6 +186,8 @@ void DesktopInput::HandleText(const char* Utf8) {
 void DesktopInput::ReleaseAllKeys() {
   // The key-ups of keys let go elsewhere never come to us.
   std::fill(std::begin(Held), std::end(Held), false);
+  const uint8_t None[32] = {};
+  NoteKeysHeld(None);
   SDL_ResetKeyboard();
 }
 

@@ -35,8 +35,19 @@ class DesktopInput {
   // combinations. Called at start and when the keymap changes.
   void NoteKeymap() { RightAltIsAltGr = SDL_GetKeyFromScancode(SDL_SCANCODE_RALT) == SDLK_MODE; }
 
+  // The keys Down (the desktop's key codes, a bit each) are already held as
+  // the window opens or gains the keyboard: held, they are not pressed. The
+  // desktop reports them as presses all the same (X11 repeats a held key to
+  // the window that has the keyboard now), so until each is let go its
+  // presses and the text they type count for nothing; a modifier among them
+  // still holds. Called by the host then.
+  void NoteKeysHeld(const uint8_t Down[32]);
+
  private:
   void HandleKeyDown(const SDL_KeyboardEvent& Key);
+  // Takes the desktop's own event that SDL hands on before the key event it
+  // makes of it: whether that press is one of a key held before.
+  void HandleDesktopEvent(const SDL_Event& Event);
   void HandleText(const char* Utf8);
   // Delivers the Ctrl or Alt combination held back for the text that may
   // follow it.
@@ -59,4 +70,10 @@ class DesktopInput {
   bool InsertToggled = false;
   bool FullscreenAsked = false;
   std::deque<uint16_t> Paste;
+  // The keys held as the window gained the keyboard and not let go since,
+  // by the desktop's key codes, which the desktop's own events (handed on
+  // while any is held) give before SDL's key event of the same press.
+  uint8_t HeldBefore[32] = {};
+  bool IgnoreNextKey = false;  // the next key press comes from one of them
+  bool IgnoreText = false;     // and the text of that press is theirs too
 };

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "host/common/ClipboardText.h"
+#include "host/common/Excerpt.h"
+#include "host/script/CalcHints.h"
 #include "host/script/CalcKeys.h"
 #include "host/script/CalcOutput.h"
 #include "host/script/CalcRequest.h"
@@ -96,21 +98,12 @@ class CalcHost : public Host {
       case CalcStepKind::Key:
         KeyboardPush(Current.Key);
         return true;
-      case CalcStepKind::Type:
-        if (!SettingFitsField(Work.Settings[Current.Setting])) {
-          Reject(Current.Setting);
-          return false;
-        }
-        Keys = SettingKeys(Work.Settings[Current.Setting], ShownValueCells(Row(Current.Setting)));
-        NextKey = 0;
-        return false;
-      case CalcStepKind::CheckTyped:
-        // A character the field does not take is dropped by the editor
-        // (as are those beyond the field's end): fewer characters stand
-        // on the row than were given.
-        if (NonBlankValueCells(Row(Current.Setting)) != NonBlankCharacters(Work.Settings[Current.Setting].Text))
-          Reject(Current.Setting);
-        return false;
+      case CalcStepKind::Blank:
+        return Blank(Current.Setting);
+      case CalcStepKind::TypeCharacter:
+        return TypeCharacter(Current.Setting, Current.Character);
+      case CalcStepKind::CheckCharacter:
+        return CheckCharacter(Current.Setting, Current.Character);
       case CalcStepKind::Enter:
         WatchRow = Row(Current.Setting);
         ErrorSeen = false;
@@ -118,14 +111,52 @@ class CalcHost : public Host {
         return true;
       case CalcStepKind::CheckAccepted:
         WatchRow = 0;
-        if (ErrorSeen) Reject(Current.Setting);
+        if (ErrorSeen)
+          Refuse(Current.Setting, Refusal::Invalid);
+        else if (!CommasGroupThousands(Work.Settings[Current.Setting].Text))
+          WarnOfCommas(Current.Setting);
         return false;
       case CalcStepKind::Read:
         return Read();
       case CalcStepKind::PrintCopy:
-        Printer.PrintCopy(Copied);
+        Printer.PrintCopy(Copied, InputLine());
         return false;
     }
+    return false;
+  }
+
+  // The Blank step: the setting's characters taken apart, and the keys that
+  // blank the field typed; a setting longer than an entry holds is refused
+  // before anything is typed, as the window would replace its last character.
+  bool Blank(int SettingIndex) {
+    int OnRow = Row(SettingIndex);
+    Typing = SettingCharacters(Work.Settings[SettingIndex].Text, &TypingStarts);
+    if (static_cast<int>(Typing.size()) > Program.EntryCharacters) {
+      Refuse(SettingIndex, Refusal::Length);
+      return false;
+    }
+    Keys = BlankingKeys(ShownValueCells(OnRow));
+    NextKey = 0;
+    return false;
+  }
+
+  // Types character Index of the setting; one that no key types is refused.
+  bool TypeCharacter(int SettingIndex, int Index) {
+    uint16_t Key = CharacterKey(Typing[Index]);
+    if (Key == 0) {
+      Refuse(SettingIndex, Refusal::Character, Index);
+      return false;
+    }
+    KeyboardPush(Key);
+    return true;
+  }
+
+  // A character the field does not take is dropped by the editor: the
+  // blanked cell it goes to (the one after those taken before it, as each is
+  // typed over the last) stays blank, and the setting is refused.
+  bool CheckCharacter(int SettingIndex, int Index) {
+    if (Typing[Index] != ' ' && ValueCellBlank(Row(SettingIndex), Index))
+      Refuse(SettingIndex, Refusal::Character, Index);
     return false;
   }
 
@@ -140,7 +171,7 @@ class CalcHost : public Host {
       KeyboardPush(CalcCopyKey);
       return true;
     } else {
-      Printer.PrintRecord(ReadRecord(Work.Calculator, Program.FieldValue), Titles, InputLine());
+      Printer.PrintRecord(ReadRecord(Work.Calculator, Program.FieldValue, Program.ResultValue()), Titles, InputLine());
     }
     return false;
   }
@@ -171,7 +202,7 @@ class CalcHost : public Host {
       return false;
     }
     Program.RestoreStart(Work.Calculator);
-    Steps = CalculationSteps(Work, Printer.Format == CalcFormat::Text);
+    Steps = CalculationSteps(Work, Printer.Format == CalcFormat::Text, Program.EntryCharacters);
     return true;
   }
 
@@ -196,11 +227,37 @@ class CalcHost : public Host {
     }
   }
 
-  void Reject(int SettingIndex) {
-    const Setting& Given = Work.Settings[SettingIndex];
-    int Row = CalcFieldRow(Given.Field);
-    Report(RejectionMessage(Work.Calculator, Given, ShownLabel(Row, true), ShownLimits(Row)));
+  // Refuses the setting for Reason (Index: the character dropped), with what
+  // its field takes, and drops the calculation.
+  void Refuse(int SettingIndex, Refusal Reason, int Index = 0) {
+    RefusedSetting Refused;
+    Refused.Calculator = Work.Calculator;
+    Refused.Given = Work.Settings[SettingIndex];
+    int OnRow = Row(SettingIndex);
+    Refused.Label = ShownLabel(OnRow, true);
+    Refused.Limits = ShownLimits(OnRow);
+    Refused.Reason = Reason;
+    if (Reason == Refusal::Character) Refused.Character = ShownCharacter(Refused.Given.Text, TypingStarts[Index]);
+    Refused.Holds = Program.EntryCharacters;
+    std::string Unit = ValueUnit(Program.FieldText(Work.Calculator, Refused.Given.Field));
+    Refused.Takes =
+        FieldTakesText(FieldTakes(Refused.Given.Field), Refused.Limits, Unit, Refused.Label, Refused.Given.Text);
+    Failed = true;
+    Printer.Refuse(InputLine(), Refused, Titles);
     Abandon();
+  }
+
+  // The warning for an accepted setting whose comma groups no thousands:
+  // the value as the window shows it again, in its own grouping.
+  void WarnOfCommas(int SettingIndex) {
+    const Setting& Given = Work.Settings[SettingIndex];
+    int OnRow = Row(SettingIndex);
+    Printer.Warn(InputLine(), CommaWarning(Work.Calculator, Given, ShownLabel(OnRow, true), ShownValue(OnRow)));
+  }
+
+  // What the editor of Field of the calculator under way takes.
+  std::function<bool(uint8_t)> FieldTakes(int Field) const {
+    return [this, Field](uint8_t Character) { return Program.FieldTakes(Work.Calculator, Field, Character); };
   }
 
   // Back to the menu: what is left of the calculation is dropped.
@@ -227,8 +284,10 @@ class CalcHost : public Host {
   Request Work;  // the calculation under way
   std::vector<CalcStep> Steps;
   size_t NextStep = 0;
-  std::vector<uint16_t> Keys;  // the keys of the setting being typed
+  std::vector<uint16_t> Keys;  // the keys that blank the field
   size_t NextKey = 0;
+  std::vector<char32_t> Typing;  // the characters of the setting being typed
+  std::vector<size_t> TypingStarts;
   int WatchRow = 0;  // the row whose entry was just confirmed
   bool ErrorSeen = false;
   std::string Copied;

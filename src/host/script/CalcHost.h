@@ -3,7 +3,9 @@
 // read back from what the window shows.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "host/common/Options.h"
 
@@ -25,14 +27,22 @@ struct CalcScreenLayout {
 // What the calculations need of the program, handed in by main (no host
 // touches the program's state itself): the screen's layout, where a menu
 // item stands, where a calculator's editable rows end, a field's exact value
-// for the JSON, keeping and restoring the values and limits the program
-// starts with (each calculation starts from them), and running the program
-// to its end.
+// and the result line's for the JSON and TSV, which characters a field's
+// editor takes, how many an entry holds and the unit its value is written
+// with (for the messages about a refused setting), keeping and restoring the
+// values and limits the program starts with (each calculation starts from
+// them), and running the program to its end.
 struct CalcProgram {
   CalcScreenLayout Layout;
   std::function<void(int Item, int* Column, int* Row)> MenuItemPlace;
   std::function<int(int Calculator)> LastEditableRow;
   std::function<double(int Calculator, int Field)> FieldValue;
+  std::function<double()> ResultValue;  // the value the result line last drawn shows
+  // A field's value as the window writes it, with its unit, in code page 437.
+  std::function<std::string(int Calculator, int Field)> FieldText;
+  // Character in code page 437, as the keyboard gives it to the editor.
+  std::function<bool(int Calculator, int Field, uint8_t Character)> FieldTakes;
+  int EntryCharacters = 0;  // a further character replaces the last
   std::function<void()> KeepStart;
   std::function<void(int Calculator)> RestoreStart;
   // Runs the program from its start to its end: ends the process through

@@ -10,7 +10,7 @@ constexpr uint16_t KeyHome = GreyKeystroke(ScanHome), KeyUp = GreyKeystroke(Scan
 
 }  // namespace
 
-std::vector<CalcStep> CalculationSteps(const Request& Work, bool CopiesText) {
+std::vector<CalcStep> CalculationSteps(const Request& Work, bool CopiesText, int EntryCharacters) {
   std::vector<CalcStep> Steps;
   uint16_t Open = TextKeystroke(static_cast<uint8_t>(CalculatorNames[Work.Calculator].Key));
   Steps.push_back({CalcStepKind::Key, Open, 0});
@@ -19,8 +19,12 @@ std::vector<CalcStep> CalculationSteps(const Request& Work, bool CopiesText) {
     int Index = static_cast<int>(i), Row = CalcFieldRow(Work.Settings[i].Field);
     for (; At < Row; ++At) Steps.push_back({CalcStepKind::Key, KeyDown, 0});
     for (; At > Row; --At) Steps.push_back({CalcStepKind::Key, KeyUp, 0});
-    Steps.push_back({CalcStepKind::Type, 0, Index});
-    Steps.push_back({CalcStepKind::CheckTyped, 0, Index});
+    Steps.push_back({CalcStepKind::Blank, 0, Index});
+    int Characters = static_cast<int>(SettingCharacters(Work.Settings[i].Text).size());
+    for (int Character = 0; Character < Characters && Character < EntryCharacters; ++Character) {
+      Steps.push_back({CalcStepKind::TypeCharacter, 0, Index, Character});
+      Steps.push_back({CalcStepKind::CheckCharacter, 0, Index, Character});
+    }
     Steps.push_back({CalcStepKind::Enter, KeyEnter, Index});
     Steps.push_back({CalcStepKind::CheckAccepted, 0, Index});
   }
@@ -35,18 +39,16 @@ std::vector<CalcStep> CalculationSteps(const Request& Work, bool CopiesText) {
   return Steps;
 }
 
-bool SettingFitsField(const Setting& Given) {
-  return SettingCharacters(Given.Text).size() <= static_cast<size_t>(ValueAreaCells());
-}
-
-std::vector<uint16_t> SettingKeys(const Setting& Given, int ShownCells) {
+std::vector<uint16_t> BlankingKeys(int ShownCells) {
   std::vector<uint16_t> Keys;
   Keys.push_back(KeyHome);
   for (int Cell = 0; Cell < ShownCells; ++Cell) Keys.push_back(KeyBlank);
   Keys.push_back(KeyHome);
-  for (char32_t Character : SettingCharacters(Given.Text)) {
-    int Code = Cp437FromUnicode(Character);
-    if (Code > 0) Keys.push_back(TextKeystroke(static_cast<uint8_t>(Code)));
-  }
   return Keys;
+}
+
+uint16_t CharacterKey(char32_t Character) {
+  int Code = Cp437FromUnicode(Character);
+  // Codes below 20h are glyphs on the screen but commands at the keyboard.
+  return Code >= 0x20 ? TextKeystroke(static_cast<uint8_t>(Code)) : 0;
 }

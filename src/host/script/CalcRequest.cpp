@@ -86,20 +86,16 @@ LineKind ParseLine(const std::string& Line, bool Cut, const std::function<int(in
   return ParseRequest(Words, LastEditableRow, Out, Error) ? LineKind::Calculation : LineKind::Refused;
 }
 
-std::vector<char32_t> SettingCharacters(const std::string& Text) {
+std::vector<char32_t> SettingCharacters(const std::string& Text, std::vector<size_t>* Starts) {
   std::vector<char32_t> Result;
+  if (Starts) Starts->clear();
   for (size_t At = 0; At < Text.size();) {
     int32_t Character;
     size_t Length = Utf8Decode(Text.data(), Text.size(), At, &Character);
     if (Length == 0 || Character < 0) Character = static_cast<uint8_t>(Text[At]), Length = 1;
     Result.push_back(static_cast<char32_t>(Character));
+    if (Starts) Starts->push_back(At);
     At += Length;
   }
   return Result;
-}
-
-int NonBlankCharacters(const std::string& Text) {
-  int Count = 0;
-  for (char32_t Character : SettingCharacters(Text)) Count += Character != ' ';
-  return Count;
 }

@@ -52,10 +52,7 @@ LineKind ParseLine(const std::string& Line, bool Cut, const std::function<int(in
                    Request* Out, std::string* Error);
 
 // The Unicode characters of a setting's UTF-8 text; a malformed byte stands
-// for itself (as in ISO 8859-1, where B5h is µ). Called by the key sequence
-// to type them and by the check of what the field took.
-std::vector<char32_t> SettingCharacters(const std::string& Text);
-
-// How many characters of Text are not blanks: what the field shows of it
-// when it took every character. Called by the check of what the field took.
-int NonBlankCharacters(const std::string& Text);
+// for itself (as in ISO 8859-1, where B5h is µ). With Starts, where each
+// character's bytes start in Text. Called by the key sequence and the
+// calculation host, which types them one by one.
+std::vector<char32_t> SettingCharacters(const std::string& Text, std::vector<size_t>* Starts = nullptr);

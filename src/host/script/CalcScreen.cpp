@@ -70,7 +70,8 @@ int CalcFieldRow(int Field) { return Layout.FirstFieldRow - 1 + Field; }
 
 int CalcFieldOfRow(int Row) { return Row - (Layout.FirstFieldRow - 1); }
 
-CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator, int Field)>& FieldValue) {
+CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator, int Field)>& FieldValue,
+                      double ResultValue) {
   CalcRecord Record;
   Record.Calculator = Calculator;
   for (int Field = 1; Field <= 3; ++Field) {
@@ -84,6 +85,7 @@ CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator,
   Record.Result.Label = ScreenString(ResultRow, ResultLabelFrom, LabelTo, true);
   Record.HasResult = !Record.Result.Label.empty();
   if (Record.HasResult) SplitShown(ScreenString(ResultRow, ValueFrom, ResultValueTo), &Record.Result);
+  Record.ResultValue = ResultValue;
   return Record;
 }
 
@@ -91,13 +93,17 @@ std::string ShownLabel(int Row, bool Highlighted) { return ScreenString(Row, Lab
 
 std::string ShownLimits(int Row) { return ScreenString(Row, LimitsFrom, LimitsTo); }
 
-int ValueAreaCells() { return ValueTo - ValueFrom + 1; }
+std::string ShownValue(int Row) { return ScreenString(Row, ValueFrom, ValueTo); }
 
-int NonBlankValueCells(int Row) {
-  int Count = 0;
-  for (int Column = ValueFrom; Column <= ValueTo; ++Column) Count += CellCode(Column, Row) != ' ';
-  return Count;
+std::string ValueUnit(const std::string& ValueText) {
+  ShownLine Line;
+  SplitShown(
+      Trimmed(ClipboardUtf8(reinterpret_cast<const uint8_t*>(ValueText.data()), static_cast<int>(ValueText.size()))),
+      &Line);
+  return Line.Unit;
 }
+
+bool ValueCellBlank(int Row, int Index) { return CellCode(ValueFrom + Index, Row) == ' '; }
 
 int ShownValueCells(int Row) {
   for (int Column = ValueTo; Column >= ValueFrom; --Column)

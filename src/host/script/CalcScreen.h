@@ -26,20 +26,23 @@ struct ShownLine {
 };
 
 // What an open calculator window shows: its three fields, each with the
-// exact value the program stores for it, and the result line (HasResult
-// false for calculators without one).
+// exact value the program stores for it, and the result line with the exact
+// value it was drawn from (HasResult false for calculators without one).
 struct CalcRecord {
   int Calculator = 0;  // CalculatorId
   ShownLine Fields[3];
   double Values[3] = {};
   bool HasResult = false;
   ShownLine Result;
+  double ResultValue = 0;
 };
 
 // The window of Calculator as it shows now, with the values that
-// FieldValue(Calculator, Field) gives. Called by the calculation's Read step
-// after the window was opened afresh (the cursor on field 1).
-CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator, int Field)>& FieldValue);
+// FieldValue(Calculator, Field) gives and the result line's ResultValue.
+// Called by the calculation's Read step after the window was opened afresh
+// (the cursor on field 1).
+CalcRecord ReadRecord(int Calculator, const std::function<double(int Calculator, int Field)>& FieldValue,
+                      double ResultValue);
 
 // The label of the field on Row, read in the highlight bar's two colours when
 // the cursor stands on it. Called for a rejected setting's message.
@@ -48,13 +51,18 @@ std::string ShownLabel(int Row, bool Highlighted);
 // The limits text on Row. Called for a rejected setting's message.
 std::string ShownLimits(int Row);
 
-// The cells of a field's value area: the most characters it shows. Called
-// to refuse a setting longer than that before it is typed.
-int ValueAreaCells();
+// The value on Row with its unit, as the window shows it ("15.00 mW").
+// Called for the warning about a comma, once the entry was shown again.
+std::string ShownValue(int Row);
 
-// Cells of Row's value area that are not blank. Called to check that the
-// field took every character typed.
-int NonBlankValueCells(int Row);
+// The unit text of a value as the window writes it in code page 437 ("dBm"
+// of "30.00 dBm"; empty for a plain number). Called for the message about a
+// refused setting.
+std::string ValueUnit(const std::string& ValueText);
+
+// Whether cell Index of Row's value area (counted from its first column) is
+// blank. Called to check that the field took the character typed there.
+bool ValueCellBlank(int Row, int Index);
 
 // The cells of Row's value area up to its last character that is not blank:
 // what must be blanked before a setting is typed. Called by the key sequence.

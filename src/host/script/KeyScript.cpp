@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -120,11 +121,14 @@ bool ParseToken(const std::string& Token, ScriptEvent* Event, std::string* Probl
     *Event = {ScriptEvent::Press, static_cast<uint16_t>(Scan << 8 | (Alt ? 0 : Letter - 'a' + 1))};
     return true;
   }
-  // Decimal digits only; a number of more than nine digits is too large for
-  // every use and reads as UINT32_MAX.
+  // Decimal digits only, read by their value whatever zeros lead; a number
+  // of more than nine digits after them is too large for every use and reads
+  // as UINT32_MAX.
   auto Number = [](const std::string& Digits, uint32_t* Value) {
     if (Digits.empty() || Digits.find_first_not_of("0123456789") != std::string::npos) return false;
-    *Value = Digits.size() > 9 ? UINT32_MAX : static_cast<uint32_t>(std::strtoul(Digits.c_str(), nullptr, 10));
+    size_t First = std::min(Digits.find_first_not_of('0'), Digits.size() - 1);
+    *Value = Digits.size() - First > 9 ? UINT32_MAX
+                                       : static_cast<uint32_t>(std::strtoul(Digits.c_str() + First, nullptr, 10));
     return true;
   };
   uint32_t Value;
@@ -179,15 +183,17 @@ bool KeyScriptReader::Open(const std::string& Path, std::string* Error) {
   return File >= 0;
 }
 
+void KeyScriptReader::ReadInPiecesOf(size_t Bytes) { PieceBytes = std::clamp<size_t>(Bytes, 1, MostPieceBytes); }
+
 bool KeyScriptReader::Fill() {
   if (File < 0 || !ReadError.empty()) return false;
   // What is read goes; the piece being read stays at the front.
   Pending.erase(0, At);
   Consumed += At;
   At = 0;
-  char Piece[1 << 16];
+  char Piece[MostPieceBytes];
   ssize_t Got;
-  do Got = read(File, Piece, sizeof Piece);
+  do Got = read(File, Piece, PieceBytes);
   while (Got < 0 && errno == EINTR);
   if (Got < 0) ReadError = "cannot read " + Named + ": " + std::strerror(errno);
   if (Got <= 0) return false;
@@ -241,7 +247,9 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
         At += 2;
         return Got;
       }
-      size_t Close = Pending.find('>', At);
+      bool Long = false;
+      size_t Close = KeyNameClose(&Long);
+      if (Long) return LongKeyName(Where(), Error);
       if (!Whole(Close != std::string::npos)) continue;
       std::string Token = Pending.substr(At + 1, Close == std::string::npos ? std::string::npos : Close - At - 1);
       std::string Problem;
@@ -276,6 +284,38 @@ KeyScriptReader::Result KeyScriptReader::Next(ScriptEvent* Event, std::string* E
   }
   if (ReadError.empty()) return End;
   *Error = ReadError;
+  return Malformed;
+}
+
+size_t KeyScriptReader::KeyNameClose(bool* Long) const {
+  size_t Limit = std::min(Pending.size(), At + 2 + KeyNameHeldBytes);  // '<', the longest name held, '>'
+  auto Found = std::find(Pending.begin() + static_cast<std::ptrdiff_t>(At),
+                         Pending.begin() + static_cast<std::ptrdiff_t>(Limit), '>');
+  size_t Close = static_cast<size_t>(Found - Pending.begin());
+  *Long = Close == Limit && Limit == At + 2 + KeyNameHeldBytes;
+  return Close == Limit ? std::string::npos : Close;
+}
+
+KeyScriptReader::Result KeyScriptReader::LongKeyName(const std::string& Where, std::string* Error) {
+  // Its start is kept for the message, the rest only counted: memory does
+  // not grow with a '<' that a file never closes.
+  std::string Start = Pending.substr(At + 1, KeyNameHeldBytes);
+  size_t Length = 0;
+  for (++At;;) {
+    size_t Close = Pending.find('>', At);
+    if (Close != std::string::npos) {
+      Length += Close - At;
+      At = Close + 1;
+      *Error = "unknown key <" + Excerpt(Start, ExcerptCharacters, Length) + ">" + Where;
+      return Malformed;
+    }
+    Length += Pending.size() - At;
+    At = Pending.size();
+    if (!Fill()) break;
+  }
+  *Error = !ReadError.empty()
+               ? ReadError
+               : "key name <" + Excerpt(Start, ExcerptCharacters, Length) + Where + " has no closing '>'";
   return Malformed;
 }
 

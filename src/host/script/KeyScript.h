@@ -48,7 +48,25 @@ class KeyScriptReader {
   enum Result { Got, End, Malformed };
   Result Next(ScriptEvent* Event, std::string* Error);
 
+  // Reads the file at most Bytes (1 to 64 KiB, the default) at a time, so
+  // that the fuzz target and the tests can cut it anywhere; the events and
+  // messages are the same for every size.
+  void ReadInPiecesOf(size_t Bytes);
+
  private:
+  static constexpr size_t MostPieceBytes = 1 << 16;
+  // The longest key name held whole: far past the longest there is, and
+  // past what a message shows of one. A longer one is only counted to its '>'.
+  static constexpr size_t KeyNameHeldBytes = 256;
+
+  // The '>' that closes the key name whose '<' is at At, within the longest
+  // name held: its place, or npos when it is not read yet or there is none
+  // (Long set: the name runs on past what the reader holds).
+  size_t KeyNameClose(bool* Long) const;
+  // The rest of a key name that is longer than any the reader holds, from
+  // the '<' at At: the message for it, unknown or unclosed, with Where its place.
+  Result LongKeyName(const std::string& Where, std::string* Error);
+
   // Reads the next piece of the file after what is left unread; false at
   // its end (or without a file), or when reading failed or went past the
   // key-script limit (ReadError set).
@@ -60,6 +78,7 @@ class KeyScriptReader {
   std::string Pending;    // the unread rest of the text, or of the piece read last
   size_t At = 0;          // the next character of Pending
   size_t Consumed = 0;    // characters of the script before Pending
+  size_t PieceBytes = MostPieceBytes;
 };
 
 // Reads Reader to its end: true when every token is well formed, with the

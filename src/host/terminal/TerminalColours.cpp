@@ -1,5 +1,7 @@
 #include "host/terminal/TerminalColours.h"
 
+#include <algorithm>
+
 namespace {
 
 // The sixteen ANSI colours at the VGA's values, in ANSI order.
@@ -46,6 +48,7 @@ ColourDepth ChooseColourDepth(int Option, const std::string& ColourTerm, const s
   if (ColourTerm == "truecolor" || ColourTerm == "24bit" || TerminfoRgb) return ColourDepth::Direct;
   if (TerminfoColours >= 256) return ColourDepth::Indexed;
   if (TerminfoColours < 0 && Term.find("256color") != std::string::npos) return ColourDepth::Indexed;
+  if (TerminfoColours >= 0 && TerminfoColours < 16) return ColourDepth::Eight;
   return ColourDepth::Basic;
 }
 
@@ -62,6 +65,34 @@ int Nearest16(uint32_t Rgb) {
   return NearestIndex(Rgb, 0, 16, [](int Index) { return AnsiColours[Index]; });
 }
 
+int AnsiOfHue(uint32_t Rgb, bool Sixteen) {
+  int Red = static_cast<int>((Rgb >> 16) & 0xFF), Green = static_cast<int>((Rgb >> 8) & 0xFF),
+      Blue = static_cast<int>(Rgb & 0xFF);
+  int Most = std::max({Red, Green, Blue}), Least = std::min({Red, Green, Blue});
+  if (Most == Least) {
+    if (Sixteen) return Nearest16(Rgb);
+    return SquaredDistance(Rgb, AnsiColours[7]) < SquaredDistance(Rgb, AnsiColours[0]) ? 7 : 0;
+  }
+  // The hue in twelfths of a turn times Span (the channels' range), so that
+  // it stays whole: red 0, yellow 2 Span, green 4 Span, cyan 6 Span, blue
+  // 8 Span, magenta 10 Span.
+  int Span = Most - Least, Hue;
+  if (Most == Red)
+    Hue = (Green - Blue) * 2;
+  else if (Most == Green)
+    Hue = 4 * Span + (Blue - Red) * 2;
+  else
+    Hue = 8 * Span + (Red - Green) * 2;
+  if (Hue < 0) Hue += 12 * Span;
+  // The sixth of the turn, rounded half up.
+  int Sixth = (Hue + Span) / (2 * Span) % 6;
+  static const int AnsiOfSixth[6] = {1, 3, 2, 6, 4, 5};  // red, yellow, green, cyan, blue, magenta
+  int Normal = AnsiOfSixth[Sixth];
+  if (!Sixteen) return Normal;
+  return SquaredDistance(Rgb, AnsiColours[Normal + 8]) < SquaredDistance(Rgb, AnsiColours[Normal]) ? Normal + 8
+                                                                                                   : Normal;
+}
+
 uint32_t ReduceColour(uint32_t Rgb, ColourDepth Depth) {
   switch (Depth) {
     case ColourDepth::Direct:
@@ -69,7 +100,8 @@ uint32_t ReduceColour(uint32_t Rgb, ColourDepth Depth) {
     case ColourDepth::Indexed:
       return static_cast<uint32_t>(Nearest256(Rgb));
     case ColourDepth::Basic:
-      return static_cast<uint32_t>(Nearest16(Rgb));
+    case ColourDepth::Eight:
+      return static_cast<uint32_t>(AnsiOfHue(Rgb, Depth == ColourDepth::Basic));
   }
   return 0;
 }
@@ -82,6 +114,7 @@ std::string ColourParameters(uint32_t Reduced, ColourDepth Depth, bool Backgroun
     case ColourDepth::Indexed:
       return std::string(Background ? "48;5;" : "38;5;") + std::to_string(Reduced);
     case ColourDepth::Basic:
+    case ColourDepth::Eight:
       return std::to_string((Background ? 40 : 30) + (Reduced < 8 ? Reduced : Reduced - 8 + 60));
   }
   return "";

@@ -1,6 +1,7 @@
-// The program's blinking cursor shown with the terminal's own cursor: found
-// among the changed cells, the cell under it put back, and the terminal's
-// cursor placed, shaped and shown or hidden at the end of an update.
+// The program's blinking cursor shown with the terminal's own cursor: it
+// stands where the program's key wait blinks, from the moment the wait
+// begins to its end, the cell under it put back, and it is placed, shaped
+// and shown or hidden at the end of an update.
 #include <string>
 
 #include "host/terminal/TerminalScreen.h"
@@ -9,71 +10,70 @@ namespace {
 
 constexpr uint8_t CursorColour = 15;  // the key wait draws its cursor in white
 
-// Whether two cells look the same on the terminal: a blank shows no foreground.
-bool SameLook(const TerminalCell& A, const TerminalCell& B) {
-  bool Blank = A.Text == " " && !A.Underline;
-  return A.Text == B.Text && A.Background == B.Background && A.Underline == B.Underline && A.Bold == B.Bold &&
-         (Blank || A.Foreground == B.Foreground);
+// Whether the cell shows the insert cursor: the whole cell white.
+bool WhiteBlock(const TerminalCell& Cell) {
+  return Cell.Text == " " && !Cell.Block && Cell.Background == CursorColour && Cell.Foreground == CursorColour;
 }
 
 }  // namespace
 
-void TerminalScreen::FollowCursor(const DisplayState& State, int Rows) {
-  if (!TerminalCursor || State.Mode != GraphicsMode) {
-    CursorAt = -1;
+int TerminalScreen::KeyWaitCell(const DisplayState& State, int Rows) const {
+  int Column, Row;
+  if (State.Mode != GraphicsMode || !KeyboardWaitPosition(&Column, &Row)) return -1;
+  if (Column < 0 || Column >= TextColumns || Row < 0 || Row >= Rows) return -1;  // parked off the grid: no cursor
+  return Row * TextColumns + Column;
+}
+
+void TerminalScreen::FindKeyWait(const DisplayState& State, int Rows) {
+  int Wait = TerminalCursor ? KeyWaitCell(State, Rows) : -1;
+  if (Wait == CursorAt) return;
+  CursorAt = Wait;
+  // A wait on a new cell: what the cell showed until now is what it shows
+  // without the cursor, unless that was the cursor's block.
+  SteadyKnown = Wait >= 0 && static_cast<size_t>(Wait) < Content.size() && !WhiteBlock(Content[Wait]);
+  if (SteadyKnown) Steady = Content[Wait];
+}
+
+void TerminalScreen::FollowCursor() {
+  if (CursorAt < 0 || !Changed[CursorAt]) return;
+  const TerminalCell& Now = Content[CursorAt];
+  if (Now.Underline) {
+    // The glyph under the underline is known.
+    Shape = CursorShape::Underline;
+    Steady = Now;
+    Steady.Underline = false;
+    SteadyKnown = true;
+  } else if (WhiteBlock(Now)) {
+    Shape = CursorShape::Block;
+  } else {
+    // The cursor blinks off: the cell as it is.
+    Steady = Now;
+    SteadyKnown = true;
     return;
   }
-  int Count = TextColumns * Rows, Found = -1;
-  CursorShape FoundShape = CursorShape::None;
-  for (int Cell = 0; Cell < Count; ++Cell) {
-    if (!Changed[Cell]) continue;
-    const TerminalCell& Now = Content[Cell];
-    if (Now.Underline) {
-      Found = Cell, FoundShape = CursorShape::Underline;
-    } else if (Now.Text == " " && !Now.Block && Now.Background == CursorColour && Now.Foreground == CursorColour) {
-      Found = Cell, FoundShape = CursorShape::Block;  // the insert cursor: the whole cell white
-    }
-  }
-  if (Found >= 0) {
-    if (Found != CursorAt) SteadyKnown = false;
-    CursorAt = Found;
-    Shape = FoundShape;
-    if (Shape == CursorShape::Underline) {
-      // The glyph under the underline is known.
-      Steady = Content[Found];
-      Steady.Underline = false;
-      SteadyKnown = true;
-    }
-    // Under a block the cell is as it was shown, until the cursor's next
-    // blink shows it.
-    if (SteadyKnown)
-      Content[Found] = Steady;
-    else
-      Changed[Found] = false;
-  } else if (CursorAt >= 0 && CursorAt < Count && Changed[CursorAt]) {
-    // The cursor is off: blinking, when the cell shows what it showed under
-    // the cursor; gone, when it shows something else.
-    if (!SteadyKnown) {
-      Steady = Content[CursorAt];
-      SteadyKnown = true;
-    } else if (!SameLook(Content[CursorAt], Steady)) {
-      CursorAt = -1;
-    }
-  } else if (CursorAt >= Count) {
-    CursorAt = -1;
-  }
+  // Under the cursor the cell is shown as it is without it; under a block not
+  // known yet, as it was shown, until the cursor's next blink shows it.
+  if (SteadyKnown)
+    Content[CursorAt] = Steady;
+  else
+    Changed[CursorAt] = false;
 }
 
 void TerminalScreen::PlaceCursor(std::string* Out, int Left, int Top, bool Wrote) {
   if (!TerminalCursor) return;
-  if (CursorAt < 0) {
+  int Row = CursorAt < 0 ? -1 : Top + CursorAt / TextColumns;
+  if (Row < 0 || Row >= TerminalRows) {
+    // No key wait, or one on a row the view does not show.
     if (CursorVisible) *Out += "\x1b[?25l";
     CursorVisible = false;
     return;
   }
-  if (Shape != ShapeSent) {
-    *Out += Shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";  // blinking block, blinking underline
-    ShapeSent = Shape;
+  // Until the program draws it, the cursor has the shape it last had, and
+  // overwrite mode's underline at first.
+  CursorShape Wanted = Shape == CursorShape::None ? CursorShape::Underline : Shape;
+  if (Wanted != ShapeSent) {
+    *Out += Wanted == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";  // blinking block, blinking underline
+    ShapeSent = Wanted;
   }
   if (Wrote || !CursorVisible || SavedAt != CursorAt) {
     if (SavedAt == CursorAt && !Selected) {
@@ -86,8 +86,7 @@ void TerminalScreen::PlaceCursor(std::string* Out, int Left, int Top, bool Wrote
       CurrentForeground = SavedForeground, CurrentBackground = SavedBackground;
       CurrentUnderline = SavedUnderline, CurrentBold = SavedBold;
     } else {
-      *Out += "\x1b[" + std::to_string(Top + CursorAt / TextColumns + 1) + ";" +
-              std::to_string(Left + CursorAt % TextColumns + 1) +
+      *Out += "\x1b[" + std::to_string(Row + 1) + ";" + std::to_string(Left + CursorAt % TextColumns + 1) +
               "H\x1b"
               "7";
       SavedAt = CursorAt;

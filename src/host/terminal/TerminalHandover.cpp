@@ -49,6 +49,14 @@ void TakeScreen(const std::string& Enter, const std::string& Restore) {
   sigprocmask(SIG_SETMASK, &Before, nullptr);
 }
 
+void SetRestoringSequence(const std::string& Restore) {
+  sigset_t Every, Before;
+  sigfillset(&Every);
+  sigprocmask(SIG_BLOCK, &Every, &Before);
+  Hold(RestoreSequence, &RestoreLength, sizeof RestoreSequence, Restore);
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
+
 void TakeTerminal() {
   int SavedErrno = errno;
   tcsetattr(TerminalInputFd, TCSADRAIN, &RawModes);

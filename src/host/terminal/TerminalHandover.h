@@ -27,6 +27,11 @@ void TakeModes();
 // alone taken or everything. Called by CreateTerminalHost after TakeModes.
 void TakeScreen(const std::string& Enter, const std::string& Restore);
 
+// Replaces the sequence that gives the screen back (once the terminal has
+// told how its cursor and wrap were), signals held off meanwhile. Called by
+// the terminal host.
+void SetRestoringSequence(const std::string& Restore);
+
 // Takes the terminal (again): raw modes, then the entering sequence.
 // Async-signal-safe. Called by TakeScreen, and by the stop handler when the
 // program continues.

@@ -25,7 +25,9 @@ namespace {
 
 const DisplayChanges NoChanges = {false, 0, 0, {}, {}};
 constexpr int InputFd = TerminalInputFd, OutputFd = TerminalOutputFd;
-constexpr int ModeAnswerTimeoutMs = 500;  // a terminal that answers nothing delays the start this long
+constexpr int ModeAnswerTimeoutMs = 500;  // an end this soon after the start waits for the answers' rest
+constexpr size_t MostAnswerBytes = 1024;  // the answers are some 30 bytes; more than this closes them
+constexpr int WheelRows = 3;              // a notch of the mouse wheel scrolls the view this far
 bool ClipboardTaken = false;              // the terminal takes OSC 52 (terminfo's Ms)
 
 // Alt-X and Ctrl-C, which end the program while the too-small notice shows.
@@ -34,13 +36,20 @@ bool EndsUnderNotice(const TerminalKey& Key) {
   return (Key.Key == PcKey::X && Held.Alt && !Held.Ctrl) || (Key.Key == PcKey::C && Held.Ctrl && !Held.Alt);
 }
 
+// The view key, which scrolls a view of fewer rows than the grid: F8 alone,
+// a key the program gives no meaning of its own.
+bool ScrollsView(const TerminalKey& Key) {
+  const KeyModifiers& Held = Key.Modifiers;
+  return Key.Key == PcKey::F8 && !Held.Shift && !Held.Ctrl && !Held.Alt;
+}
+
 double MonotonicSeconds() { return RealClockNow() / 1e6; }
 
 class TerminalHost : public Host {
  public:
-  TerminalHost(ColourDepth Depth, bool CursorStyle, std::string TypedAhead)
-      : Screen(Depth), EarlyInput(std::move(TypedAhead)) {
-    Screen.UseTerminalCursor(CursorStyle);
+  TerminalHost(ColourDepth Depth, const TerminfoEntry& Entry, bool Asked)
+      : Screen(Depth), Entry(Entry), AnswersAwaited(Asked) {
+    Screen.UseTerminalCursor(Entry.CursorStyle);
     ReadSize();
   }
 
@@ -48,22 +57,32 @@ class TerminalHost : public Host {
 
   HostMicroseconds Now() override { return RealClockNow(); }
 
+  // The terminal's first frame is the picture the program first looks for
+  // input with, as the window's is: the blank screens of the start's mode
+  // changes are not shown. After it, a picture lost (resized, resumed,
+  // scrolled) is drawn again here.
   void PollInput() override {
     HandleEvents();
     Collect(Watch(0));
-    if (MustRedraw) Write(Screen.Update(Display, NoChanges));  // the terminal's picture was lost (resized, resumed)
+    if (MustRedraw) Write(Screen.Update(Display, NoChanges));
   }
 
-  void WaitForInput(HostMicroseconds Deadline) override { Watch(WaitMs(MillisecondsUntil(Deadline, -1))); }
+  void WaitForInput(HostMicroseconds Deadline) override {
+    if (MustRedraw) Write(Screen.Update(Display, NoChanges));
+    Watch(WaitMs(MillisecondsUntil(Deadline, -1)));
+  }
   void ClipboardText(const uint8_t* Text, int Length) override { SendClipboard(ClipboardUtf8(Text, Length)); }
 
   void ClipboardScreen() override { SendClipboard(ClipboardScreenText(Display)); }
 
-  void Present(const DisplayChanges& Changes) override { Write(Screen.Update(Display, Changes)); }
+  void Present(const DisplayChanges& Changes) override {
+    if (Drawn) Write(Screen.Update(Display, Changes));
+  }
 
   // Writes a frame to the terminal, while it is ours.
   void Write(std::string Out) {
     MustRedraw = false;
+    Drawn = true;
     if (Out.empty() || !TerminalIsTaken()) return;
     // One synchronised update, so that the terminal never shows half a
     // frame; a short run of cells (the clock's digits) shows at once.
@@ -81,12 +100,54 @@ class TerminalHost : public Host {
   void Finish(int) override { Release(); }
 
  private:
-  // Gives the terminal back and removes the handlers; once.
+  // Gives the terminal back and removes the handlers; once. An end soon
+  // after the start first waits a little for the answers still to come,
+  // which would otherwise reach the shell as typed.
   void Release() {
     if (Released) return;
     Released = true;
+    AwaitAnswers();
     GiveTerminalBack();
     RemoveSignalHandlers();
+  }
+
+  // The terminal's answers to the start's questions among the reports the
+  // decoder kept apart: once they are closed, the terminal is given back
+  // with the cursor and wrap it had.
+  void TakeAnswers() {
+    std::string Reports = Decoder.TakeReports();
+    if (!AnswersAwaited || Reports.empty()) return;
+    Answers += Reports;
+    if (Answers.size() > MostAnswerBytes) {
+      AnswersAwaited = false;  // no terminal answers so much: the defaults stay
+      return;
+    }
+    TerminalStartModes Before;
+    Before.AutoWrap = Entry.AutoWrap;
+    bool Done = false;
+    ReadModeAnswers(Answers, &Before, &Done);
+    if (!Done) return;
+    AnswersAwaited = false;
+    SetRestoringSequence(RestoringSequence(Before.AutoWrap, Entry.CursorStyle, Before.CursorShown));
+  }
+
+  // Reads, until the answers are closed or ModeAnswerTimeoutMs have passed
+  // since the questions, what the terminal sends; keys typed then go
+  // nowhere, the program has ended.
+  void AwaitAnswers() {
+    std::vector<TerminalKey> Ignored;
+    for (;;) {
+      int Left = static_cast<int>(ModeAnswerTimeoutMs - (MonotonicSeconds() - AskedAt) * 1000);
+      if (!AnswersAwaited || InputGone || Left <= 0) return;
+      pollfd Input = {InputFd, POLLIN, 0};
+      int Ready = poll(&Input, 1, Left);
+      if (Ready < 0 && errno == EINTR) continue;
+      char Buffer[256];
+      ssize_t Got = Ready > 0 ? read(InputFd, Buffer, sizeof Buffer) : 0;
+      if (Got <= 0) return;
+      Decoder.Feed(Buffer, static_cast<size_t>(Got), &Ignored);
+      TakeAnswers();
+    }
   }
 
   void ReadSize() {
@@ -110,11 +171,16 @@ class TerminalHost : public Host {
     if (TakeEndRequest()) PlatformRequestEnd();
   }
 
+  // How long the decoder's held bytes may wait for their rest: the escape
+  // timeout, or, for an answer still awaited that came in pieces, as long as
+  // the answers may take (a piece of one read as keys would type them).
+  int HeldTimeoutMs() const { return AnswersAwaited && Decoder.HoldsReport() ? ModeAnswerTimeoutMs : EscapeTimeoutMs; }
+
   // How long a wait may last: Ms (-1 for ever), shortened to the end of the
-  // escape timeout while a sequence is incomplete.
+  // held bytes' timeout while a sequence is incomplete.
   int WaitMs(int Ms) const {
     if (!Decoder.Waiting()) return Ms;
-    int Left = static_cast<int>(std::ceil(EscapeTimeoutMs - (MonotonicSeconds() - HeldSince) * 1000));
+    int Left = static_cast<int>(std::ceil(HeldTimeoutMs() - (MonotonicSeconds() - HeldSince) * 1000));
     if (Left < 0) Left = 0;
     return Ms < 0 || Left < Ms ? Left : Ms;
   }
@@ -133,12 +199,6 @@ class TerminalHost : public Host {
   // and the shift state; a held escape sequence that timed out becomes its keys.
   void Collect(bool Readable) {
     std::vector<TerminalKey> Keys;
-    if (!EarlyInput.empty()) {
-      // Keys typed while the terminal was asked about its modes.
-      Decoder.Feed(EarlyInput.data(), EarlyInput.size(), &Keys);
-      EarlyInput.clear();
-      HeldSince = MonotonicSeconds();
-    }
     if (Readable) {
       char Buffer[512];
       ssize_t Got = read(InputFd, Buffer, sizeof Buffer);
@@ -151,17 +211,27 @@ class TerminalHost : public Host {
         PlatformRequestEnd();
       }
     }
-    if (Decoder.Waiting() && (MonotonicSeconds() - HeldSince) * 1000 >= EscapeTimeoutMs) Decoder.TimeOut(&Keys);
+    if (Decoder.Waiting() && (MonotonicSeconds() - HeldSince) * 1000 >= HeldTimeoutMs()) Decoder.TimeOut(&Keys);
+    TakeAnswers();
     // Under the notice of a terminal too small, keys do not reach the hidden
-    // program; only the two that end it do.
-    bool Hidden = Screen.TooSmall(Display);
+    // program; only the two that end it do. A view of some of the grid's rows
+    // takes the wheel and its key for itself.
+    bool Hidden = Screen.TooSmall(Display), Viewing = Screen.ShowsView(Display);
     KeyboardSetShiftState(Hidden ? 0 : Decoder.ShiftState());
     for (const TerminalKey& Key : Keys) {
-      if (Hidden) {
+      if (Key.Wheel != 0 || (Viewing && ScrollsView(Key))) {
+        if (!Viewing) continue;
+        if (Key.Wheel != 0)
+          Screen.ScrollView(Key.Wheel * WheelRows);
+        else
+          Screen.PageView();
+        MustRedraw = true;
+      } else if (Hidden) {
         if (EndsUnderNotice(Key)) PlatformRequestEnd();
-        continue;
+      } else if (uint16_t Keystroke = TerminalKeystroke(Key)) {
+        KeyboardPush(Keystroke);
+        Screen.FollowWork();
       }
-      if (uint16_t Keystroke = TerminalKeystroke(Key)) KeyboardPush(Keystroke);
     }
   }
 
@@ -174,13 +244,18 @@ class TerminalHost : public Host {
   }
 
   TerminalScreen Screen;
+  TerminfoEntry Entry;
   TerminalDecoder Decoder;
   double HeldSince = 0;  // when the decoder's held bytes came
   bool MustRedraw = true;
+  bool Drawn = false;  // the first frame is on the terminal
   bool WasSounding = false;
   bool InputGone = false;
   bool Released = false;
-  std::string EarlyInput;  // typed before the first look at the input
+  // The answers to the questions asked as the host started.
+  double AskedAt = MonotonicSeconds();
+  bool AnswersAwaited;
+  std::string Answers;  // the reports so far
 };
 
 }  // namespace
@@ -203,15 +278,17 @@ std::unique_ptr<Host> CreateTerminalHost(const Options& Settings, std::string* E
   if (!OpenWakePipe(Error)) return nullptr;
 
   // The handlers first: every end from the first changed mode on gives the
-  // terminal back, an end asked for during the questions included.
+  // terminal back, an end asked for during the start included.
   InstallSignalHandlers();
   GiveBackAtExit();
   // How the cursor and the wrap were before, as far as the terminal tells
-  // (or its terminfo entry, for the wrap), so that they are given back so.
+  // (or its terminfo entry, for the wrap), so that they are given back so:
+  // the answers come with the keys, and until then the terminal is given
+  // back with the cursor shown and the entry's wrap. The program's cursor is
+  // the terminal's own where the terminal can shape it; its shape goes back
+  // to the terminal's default.
   TakeModes();
-  TerminalStartModes Before = QueryStartModes(InputFd, OutputFd, Entry.AutoWrap, ModeAnswerTimeoutMs);
-  // The program's cursor is the terminal's own where the terminal can shape
-  // it; its shape goes back to the terminal's default.
-  TakeScreen(EnteringSequence(), RestoringSequence(Before.AutoWrap, Entry.CursorStyle, Before.CursorShown));
-  return std::make_unique<TerminalHost>(Depth, Entry.CursorStyle, std::move(Before.TypedAhead));
+  bool Asked = AskStartModes(OutputFd);
+  TakeScreen(EnteringSequence(), RestoringSequence(Entry.AutoWrap, Entry.CursorStyle, true));
+  return std::make_unique<TerminalHost>(Depth, Entry, Asked);
 }

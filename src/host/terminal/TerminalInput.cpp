@@ -378,6 +378,12 @@ size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>*
     }
     return Start + 2 - At;
   }
+  if (Held[Start] == 'M') {
+    // The X10 form of a mouse report: CSI M and three bytes, each 32 up.
+    if (Start + 3 >= Held.size()) return 0;
+    MouseReport(static_cast<uint8_t>(Held[Start + 1]) - 32, Keys);
+    return Start + 4 - At;
+  }
   size_t End = Start;
   while (End < Held.size() && Held[End] >= 0x30 && Held[End] <= 0x3F) ++End;
   size_t ParameterEnd = End;
@@ -392,12 +398,7 @@ size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>*
   size_t Used = End + 1 - At;
   if ((Final < 0x40 || Final > 0x7E) && Final != '$') return End - At;  // broken off: drop it, read on
   std::string Text = Held.substr(Start, ParameterEnd - Start);
-  if (!Text.empty() && Text[0] >= 0x3C) {
-    // A private form: a report, not a key; a mode report ends in "$y".
-    if (Final != '$') return Used;
-    if (End + 1 >= Held.size()) return 0;
-    return Held[End + 1] == 'y' ? Used + 1 : Used;
-  }
+  if (!Text.empty() && Text[0] >= 0x3C) return DecodePrivate(At, End, Text, Keys);
   Parameters Numbers(Text);
   int ModifierParameter = Numbers.At(1, 0, 1);
   int Event = Numbers.At(1, 1, 1);
@@ -419,6 +420,22 @@ size_t TerminalDecoder::DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>*
   Modifiers.Alt = Modifiers.Alt || Alt;
   PcKey Key = CsiKey(Final, Numbers.At(0, 0, 0), &Modifiers);
   if (Key != PcKey::None && Event != EventRelease) Emit(KeyOf(Key, Modifiers), Keys);
+  return Used;
+}
+
+size_t TerminalDecoder::DecodePrivate(size_t At, size_t End, const std::string& Text, std::vector<TerminalKey>* Keys) {
+  char Final = Held[End];
+  size_t Used = End + 1 - At;
+  if (Text[0] == '<' && (Final == 'M' || Final == 'm')) {
+    // The SGR form of a mouse report: CSI < button ; column ; row M (a
+    // press) or m (a release).
+    if (Final == 'M') MouseReport(Parameters(Text.substr(1)).At(0, 0, 0), Keys);
+    return Used;
+  }
+  // A report, not a key, kept for the host; a mode report ends in "$y".
+  if (Final == '$' && End + 1 >= Held.size()) return 0;
+  if (Final == '$' && Held[End + 1] == 'y') ++Used;
+  Reports.append(Held, At, Used);
   return Used;
 }
 
@@ -552,6 +569,15 @@ void TerminalDecoder::Emit(TerminalKey Key, std::vector<TerminalKey>* Keys) {
     return;
   }
   Keys->push_back(Key);
+}
+
+void TerminalDecoder::MouseReport(int Button, std::vector<TerminalKey>* Keys) {
+  // Bit 6 marks the wheel, bit 0 its direction (bits 2-4 the modifiers, bit
+  // 5 a motion); 66 and 67, the wheel's tilt, are no notch.
+  if ((Button & (64 | 128 | 32 | 2)) != 64) return;
+  TerminalKey Notch;
+  Notch.Wheel = Button & 1 ? 1 : -1;
+  Keys->push_back(Notch);
 }
 
 uint16_t TerminalKeystroke(const TerminalKey& Key) {

@@ -16,6 +16,7 @@ struct TerminalKey {
   PcKey Key = PcKey::None;  // the key pressed, or None for typed text
   KeyModifiers Modifiers;   // the modifiers reported with it
   char32_t Text = 0;        // typed text when Key is None: one Unicode character
+  int Wheel = 0;            // or a notch of the mouse wheel: -1 up, 1 down (Key None, no Text)
 };
 
 // How long the rest of an escape sequence may take to follow its ESC before
@@ -46,7 +47,9 @@ constexpr size_t MostHeldBytes = 3 + LongestSequence + 1;
 // followed by 1-9, 0, - or = gives F1-F12, for terminals that keep function
 // keys for themselves. Passes over the terminal's strings (OSC, DCS, APC,
 // PM and SOS, up to BEL or ST: replies and reports, never keys) and control
-// sequences too long to be a key's, whatever reads they come in. Owned by the
+// sequences too long to be a key's, whatever reads they come in. Mouse
+// reports (SGR and the older X10 form) give the wheel's notches; the
+// terminal's other reports are kept apart for the host. Owned by the
 // terminal host.
 class TerminalDecoder {
  public:
@@ -74,6 +77,20 @@ class TerminalDecoder {
   // keys; 0 from a terminal that reports none.
   uint16_t ShiftState() const { return Shift; }
 
+  // Whether the bytes held begin a report of the terminal (CSI ?, which no
+  // key sends), whose rest may take longer than a key's. Used by the
+  // terminal host while it awaits the answers to its questions.
+  bool HoldsReport() const { return Held.compare(0, 3, "\x1b[?") == 0; }
+
+  // The terminal's reports that came since the last call (CSI ? ... forms:
+  // the modes' DECRPM, the device attributes), as they came; the keys leave
+  // them out. Used by the terminal host for the answers to its questions.
+  std::string TakeReports() {
+    std::string Taken;
+    Taken.swap(Reports);
+    return Taken;
+  }
+
  private:
   // Decodes what it can from the start of Held; with Flush, a sequence that
   // is incomplete is resolved as the timeout resolves it.
@@ -85,6 +102,10 @@ class TerminalDecoder {
   size_t DecodeEscape(size_t At, bool Flush, std::vector<TerminalKey>* Keys);
   size_t DecodeCsi(size_t At, bool Alt, std::vector<TerminalKey>* Keys);
   size_t DecodeSs3(size_t At, bool Alt, std::vector<TerminalKey>* Keys);
+  // A control sequence of the private form (its parameters Text begin with
+  // one of < = > ?, its final byte at End): a mouse report, or one of the
+  // terminal's reports, kept apart.
+  size_t DecodePrivate(size_t At, size_t End, const std::string& Text, std::vector<TerminalKey>* Keys);
   // A kitty or modifyOtherKeys report of key Code (a Unicode code point or
   // one of kitty's private-use codes), with Alt added when an ESC came first.
   void KeyReport(uint32_t Code, uint32_t Shifted, int Modifiers, bool Alt, int Event, char32_t Text,
@@ -94,6 +115,10 @@ class TerminalDecoder {
   void NoteModifier(uint16_t Bit, bool Down);
   // Hands a decoded key on, applying the Ctrl-F prefix.
   void Emit(TerminalKey Key, std::vector<TerminalKey>* Keys);
+  // A mouse report of Button (its bits as xterm sends them): a notch of the
+  // wheel is kept, anything else dropped.
+  void MouseReport(int Button, std::vector<TerminalKey>* Keys);
+
   // Passes over the bytes of Held from At that belong to the string or long
   // sequence under way; returns where decoding goes on. It ends at its
   // closing byte (taken) or at one that cannot be in it (left); an ESC that
@@ -111,6 +136,7 @@ class TerminalDecoder {
   PassOver Passing = PassOver::Nothing;  // a string or long sequence under way
   bool FunctionPrefix = false;           // Ctrl-F was pressed: the next digit is a function key
   uint16_t Shift = 0;                    // extended shift state from kitty reports
+  std::string Reports;                   // the terminal's reports not yet taken
 };
 
 // The BIOS keystroke (scan code << 8 | character) that a decoded key gives,

@@ -1,22 +1,12 @@
 #include "host/terminal/TerminalModes.h"
 
-#include <poll.h>
-#include <time.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace {
 
 // The questions: DECRQM for modes 25 and 7, then primary device attributes,
-// which every terminal answers, so that the answer to it closes the wait.
+// which every terminal answers, so that the answer to it closes the answers.
 constexpr char Questions[] = "\x1b[?25$p\x1b[?7$p\x1b[c";
-
-double MonotonicMs() {
-  timespec Now;
-  clock_gettime(CLOCK_MONOTONIC, &Now);
-  return static_cast<double>(Now.tv_sec) * 1000 + Now.tv_nsec / 1e6;
-}
 
 // The decimal number in Digits, held below a million whatever the terminal
 // sends (the answers are a few digits).
@@ -61,34 +51,6 @@ void ReadModeAnswers(const std::string& Bytes, TerminalStartModes* Modes, bool* 
   }
 }
 
-TerminalStartModes QueryStartModes(int In, int Out, bool AutoWrapByDefault, int TimeoutMs) {
-  TerminalStartModes Modes;
-  Modes.AutoWrap = AutoWrapByDefault;
-  if (write(Out, Questions, sizeof Questions - 1) != static_cast<ssize_t>(sizeof Questions - 1)) return Modes;
-  std::string Answers;
-  double Deadline = MonotonicMs() + TimeoutMs;
-  bool Done = false;
-  while (!Done) {
-    int Left = static_cast<int>(Deadline - MonotonicMs());
-    if (Left <= 0) break;
-    pollfd Watch = {In, POLLIN, 0};
-    int Ready = poll(&Watch, 1, Left);
-    if (Ready < 0 && errno == EINTR) continue;
-    if (Ready <= 0) break;
-    char Buffer[256];
-    ssize_t Got = read(In, Buffer, sizeof Buffer);
-    if (Got <= 0) break;
-    Answers.append(Buffer, static_cast<size_t>(Got));
-    // The closing answer is looked for in all that came so far, as it may
-    // come in pieces.
-    TerminalStartModes Seen;
-    Seen.AutoWrap = AutoWrapByDefault;
-    ReadModeAnswers(Answers, &Seen, &Done);
-    if (Done) Modes = Seen;
-  }
-  if (!Done) {
-    // No complete answer: what came is kept as typed, the modes are the defaults.
-    Modes.TypedAhead = Answers;
-  }
-  return Modes;
+bool AskStartModes(int Out) {
+  return write(Out, Questions, sizeof Questions - 1) == static_cast<ssize_t>(sizeof Questions - 1);
 }

@@ -8,18 +8,19 @@
 struct TerminalStartModes {
   bool CursorShown = true;  // unknown: shown, as a terminal starts
   bool AutoWrap = true;     // unknown: as the terminfo entry says
-  std::string TypedAhead;   // bytes that came with the answers and are no answer: keys typed early
+  std::string TypedAhead;   // bytes that came among the answers and are no answer
 };
 
 // Reads the terminal's answers in Bytes: DECRPM reports of modes 25 (cursor)
 // and 7 (autowrap), set or reset, into Modes; the device attributes report
 // that closes them sets Done. Everything else goes to Modes->TypedAhead.
-// Used by QueryStartModes; apart for its tests.
+// Used by the terminal host on the reports its key decoder keeps apart.
 void ReadModeAnswers(const std::string& Bytes, TerminalStartModes* Modes, bool* Done);
 
-// Asks the terminal on Out, with its input In already raw, for the cursor's
-// and autowrap's modes, and waits at most TimeoutMs for the answers (a
-// terminal that does not know the question answers only the device
-// attributes request behind it). AutoWrapByDefault is what the terminfo entry
-// says where the terminal does not answer. Called by CreateTerminalHost.
-TerminalStartModes QueryStartModes(int In, int Out, bool AutoWrapByDefault, int TimeoutMs);
+// Asks the terminal on Out for the cursor's and autowrap's modes (DECRQM),
+// then for its primary device attributes, which every terminal answers and
+// a terminal that does not know the first questions answers alone: its
+// answer closes the answers. Waits for none of them; they come with the
+// keys. False when the questions could not be written. Called by
+// CreateTerminalHost.
+bool AskStartModes(int Out);

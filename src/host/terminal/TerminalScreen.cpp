@@ -1,5 +1,7 @@
 #include "host/terminal/TerminalScreen.h"
 
+#include <algorithm>
+
 #include "host/common/ScreenCells.h"
 #include "host/terminal/SmallTerminalNotice.h"
 #include "platform/Host.h"
@@ -7,6 +9,7 @@
 namespace {
 
 constexpr int BridgedCells = 3;  // at most this many cells rewritten rather than a move (6 bytes or more)
+constexpr int ProgramRows = 30;  // the program's grid, which the notice asks room for
 
 }  // namespace
 
@@ -19,7 +22,11 @@ void TerminalScreen::SetSize(int Columns, int Rows) {
 }
 
 bool TerminalScreen::TooSmall(const DisplayState& State) const {
-  return TerminalColumns < TextColumns || TerminalRows < DisplayTextRows(State);
+  return TerminalColumns < TextColumns || TerminalRows < std::min(DisplayTextRows(State), MinimumViewRows);
+}
+
+bool TerminalScreen::ShowsView(const DisplayState& State) const {
+  return !TooSmall(State) && TerminalRows < DisplayTextRows(State);
 }
 
 std::string TerminalScreen::Update(const DisplayState& State, const DisplayChanges& Changes) {
@@ -27,34 +34,41 @@ std::string TerminalScreen::Update(const DisplayState& State, const DisplayChang
   int Rows = DisplayTextRows(State);
   Runs = CellsOut = 0;
   Selected = false;
-  if (TooSmall(State)) return ShowNotice(Rows);
+  if (TooSmall(State)) return ShowNotice();
   // A new mode, palette or border: every cell is recognised and drawn again.
   bool Everything = Full || Changes.Everything || Rows != GridRows;
   if (Rows != GridRows || State.Border != LastBorder) Full = true;
   LastBorder = State.Border;
+  FindKeyWait(State, Rows);
   FindChanges(State, Changes, Rows, Everything);
   FindDoubleSize(State, Rows);
-  FollowCursor(State, Rows);
-  int Left = (TerminalColumns - TextColumns) / 2, Top = (TerminalRows - Rows) / 2;
+  int Visible = std::min(TerminalRows, Rows);
+  PlaceView(State, Rows, Visible);
+  FollowCursor();
+  int Left = (TerminalColumns - TextColumns) / 2, Top = Visible < Rows ? -ViewTop : (TerminalRows - Rows) / 2;
   if (Full) ClearAll(State, Rows, &Out);
-  WriteCells(State, Rows, Left, Top, &Out);
+  WriteCells(State, std::max(0, -Top), std::max(0, -Top) + Visible, Left, Top, &Out);
+  WriteViewMarks(State, Rows, Visible, Left, &Out);
+  ReportMouse(Visible < Rows, &Out);
   PlaceCursor(&Out, Left, Top, !Out.empty());
   return Out;
 }
 
-std::string TerminalScreen::ShowNotice(int Rows) {
+std::string TerminalScreen::ShowNotice() {
   if (NoticeShown) return "";
   std::string Out = CursorVisible ? "\x1b[?25l" : "";  // the program's cursor is hidden with the grid
   CursorVisible = false;
+  ReportMouse(false, &Out);
   SavedAt = -1;
   AttributesKnown = false;
   NoticeShown = true;
   Full = true;  // the grid is drawn afresh once the terminal is large enough
-  return Out + SmallTerminalNotice(TextColumns, Rows, TerminalColumns, TerminalRows);
+  return Out + SmallTerminalNotice(TextColumns, ProgramRows, MinimumViewRows, TerminalColumns, TerminalRows);
 }
 
 void TerminalScreen::ClearAll(const DisplayState& State, int Rows, std::string* Out) {
   SavedAt = -1;  // the grid may stand elsewhere now
+  MarksAbove = MarksBelow = -1;
   Cells.assign(static_cast<size_t>(TextColumns) * Rows, Shown());
   GridRows = Rows;
   AttributesKnown = false;
@@ -82,12 +96,12 @@ void TerminalScreen::FindChanges(const DisplayState& State, const DisplayChanges
       Content[Cell] = TerminalCellAt(State, static_cast<int>(Cell % TextColumns), static_cast<int>(Cell / TextColumns));
 }
 
-void TerminalScreen::WriteCells(const DisplayState& State, int Rows, int Left, int Top, std::string* Out) {
+void TerminalScreen::WriteCells(const DisplayState& State, int First, int End, int Left, int Top, std::string* Out) {
   uint32_t Colours[16];
   DisplayPaletteRgb(State, Colours);
   for (uint32_t& Colour : Colours) Colour = ReduceColour(Colour, Depth);
   int CursorColumn = -1, CursorRow = -1;  // where the terminal's cursor is, when known
-  for (int Row = 0; Row < Rows; ++Row)
+  for (int Row = First; Row < End; ++Row)
     for (int Column = 0; Column < TextColumns; ++Column) {
       size_t Index = static_cast<size_t>(Row) * TextColumns + Column;
       if (!Changed[Index]) continue;

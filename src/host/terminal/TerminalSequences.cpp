@@ -22,12 +22,14 @@ std::string EnteringSequence() {
 }
 
 std::string RestoringSequence(bool AutoWrap, bool CursorStyle, bool CursorShown) {
-  std::string Restore = "\x1b[?2026l\x1b[<u\x1b[0m\x1b[?1l\x1b>";
+  std::string Restore = "\x1b[?2026l" + MouseReportingSequence(false) + "\x1b[<u\x1b[0m\x1b[?1l\x1b>";
   if (AutoWrap) Restore += "\x1b[?7h";
   if (CursorStyle) Restore += "\x1b[0 q";
   if (CursorShown) Restore += "\x1b[?25h";
   return Restore + "\x1b[?1049l" + RestoreMetaModes;
 }
+
+std::string MouseReportingSequence(bool On) { return On ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1006l\x1b[?1000l"; }
 
 std::string ClipboardSequence(const std::string& Text) {
   std::string Encoded(4 * ((Text.size() + 2) / 3) + 1, '\0');

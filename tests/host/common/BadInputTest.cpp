@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,7 @@ TEST(BadInputTest, EachBadInputEndsWithAMessageAndAStatusOtherThan0) {
       {{"--calc", "3", "5"}, 1, "cannot write to standard output", nullptr, 0, "/dev/full", {}},
       // Calculations: the text given shown escaped.
       {{"--calc", "\x1b[31m"}, 2, "unknown calculator \"\\e[31m\"", nullptr, 0},
-      {{"--calc", "3", "\x1b[2J5"}, 1, "\"\\e[2J5\" is not a valid entry", nullptr, 0},
+      {{"--calc", "3", "\x1b[2J5"}, 1, "\"\\e[2J5\" is refused: the field does not take \"\\e\"", nullptr, 0},
       // Options unknown, without their value, or without the option they need.
       {{"--bogus=1"}, 2, "unknown option '--bogus'", nullptr, 0},
       {{"--keys"}, 2, "option '--keys' needs a value", nullptr, 0},
@@ -198,5 +199,33 @@ TEST(BadInputTest, AFileWrittenPastTheFileSizeLimitEndsWithAMessage) {
     EXPECT_EQ(Result.Status, 1) << Run[3] << ": " << Result.Errors;
     EXPECT_NE(Result.Errors.find("cannot write"), std::string::npos) << Run[3] << ": " << Result.Errors;
     EXPECT_NE(Result.Errors.find("File too large"), std::string::npos) << Run[3] << ": " << Result.Errors;
+  }
+}
+
+// A standard stream closed by whoever starts the program is no place for the
+// first file it opens: the recording stays a recording, the screen text goes
+// nowhere, and the run ends as it would with the stream open.
+TEST(BadInputTest, ClosedStandardStreamsAreTakenByNoFile) {
+  const std::string Run = "\"$@\" --keys '3<Wait 20>5' --screen-text - --audio a.wav";
+  TemporaryDirectory Open;
+  std::vector<std::string> Arguments = {"-c", Run, "sh"};
+  if (ProgramEmulated()) Arguments.push_back(MERIDOX_EMULATOR);
+  Arguments.push_back(MERIDOX_EXE);
+  RunResult Expected = RunMeridox(Arguments, Open.Path, "/bin/sh");
+  ASSERT_EQ(Expected.Status, 0) << Expected.Errors;
+  std::ifstream Recording(Open.Path + "/a.wav", std::ios::binary);
+  const std::string Wav{std::istreambuf_iterator<char>(Recording), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(Wav.substr(0, 4), "RIFF");
+  for (const char* Closed : {"<&-", ">&-", "2>&-", "<&- >&- 2>&-"}) {
+    TemporaryDirectory Directory;
+    Arguments[1] = "exec " + std::string(Closed) + "; " + Run;
+    RunResult Result = RunMeridox(Arguments, Directory.Path, "/bin/sh");
+    EXPECT_EQ(Result.Status, 0) << Closed << ": " << Result.Errors;
+    std::ifstream Written(Directory.Path + "/a.wav", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(Written), std::istreambuf_iterator<char>()) == Wav)
+        << Closed << ": the recording differs";
+    if (std::string(Closed) == "<&-" || std::string(Closed) == "2>&-") {
+      EXPECT_EQ(Result.Output, Expected.Output) << Closed;
+    }
   }
 }

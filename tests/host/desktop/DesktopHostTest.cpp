@@ -395,6 +395,27 @@ TEST_F(DesktopHostTest, EndsFromOutsideThroughTheExitHandler) {
   }
 }
 
+// Keys already down when the window gains the keyboard (held while it was
+// elsewhere, or when it opened) are held, not pressed: the desktop reports
+// them as presses as the focus comes, and Alt with X held would end the
+// program at once. Let go and pressed again, they count as ever.
+TEST_F(DesktopHostTest, KeysHeldAsTheWindowGainsTheFocusAreNotPresses) {
+  StartWindow({"--scale", "1"});
+  ASSERT_EQ(WaitForPicture("", {}), "");
+  // Held long enough for the desktop to repeat them (660 ms on Xvfb).
+  Type({"away", "down:Alt_L", "down:x", "focus"});
+  EXPECT_FALSE(Program.Wait(1.5)) << "Alt-X held as the focus came ended the program";
+  Type({"up:x", "up:Alt_L", "away", "down:3", "focus"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Type({"up:3"});
+  EXPECT_EQ(WaitForPicture("", {}), "") << "a 3 held as the focus came opened calculator 3";
+  Type({"3", "down:Alt_L", "away", "focus", "x", "up:Alt_L"});
+  // Alt held across the change of focus is still Alt for the X pressed after it.
+  ASSERT_TRUE(Program.Wait(20));
+  EXPECT_EQ(Program.Status, 0);
+  EXPECT_EQ(ReadFile(ErrPath()), "");
+}
+
 // The window's size as xprobe reports it: "WIDTH HEIGHT".
 std::string SizeText(int Width, int Height) { return std::to_string(Width) + " " + std::to_string(Height) + "\n"; }
 

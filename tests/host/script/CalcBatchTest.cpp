@@ -142,6 +142,14 @@ std::string Answer(const Words& Calculation, const std::string& Format = "text")
   return RunMeridox(Arguments).Output;
 }
 
+// A batch's answer to line Line: the text block after "line N", the JSON
+// object with "line" first, as Answer gives it for the command line.
+std::string AnswerOfLine(long Line, const Words& Calculation, const std::string& Format = "text") {
+  std::string Alone = Answer(Calculation, Format);
+  if (Format == "json") return "{\"line\":" + std::to_string(Line) + "," + Alone.substr(1);
+  return "line " + std::to_string(Line) + "\n" + Alone;
+}
+
 // An input that fails to read is no end of input: the batch ends with its
 // reason and status 1.
 TEST(CalcBatchTest, AReadErrorEndsTheBatchWithItsReason) {
@@ -191,7 +199,8 @@ TEST(CalcBatchTest, EachAnswerComesBeforeTheNextLineIsRead) {
     RunResult Run = Batch.End();
     EXPECT_EQ(Run.Status, 0);
     EXPECT_EQ(Run.Errors, "");
-    EXPECT_EQ(Answers + Run.Output, Answer({"3", "100W"}, "json") + Answer({"A", "1=144", "2=50"}, "json"));
+    EXPECT_EQ(Answers + Run.Output,
+              AnswerOfLine(1, {"3", "100W"}, "json") + AnswerOfLine(2, {"A", "1=144", "2=50"}, "json"));
   }
 }
 
@@ -241,20 +250,34 @@ TEST(CalcBatchTest, ALineThatIsNoTextOrTooLongIsRefused) {
   const std::string Input = std::string("3 100W\0 5X junk\n", 16) +  // 1: a NUL byte cuts nothing short
                             "3 " + Long + "\n" +                     // 2: 4097 bytes
                             "# " + Long + Long + "\n" +              // 3: a comment as long, unread
-                            "3 " + std::string(4094, '1') + "\n" +   // 4: 4096 bytes: read, refused by the window
+                            "3 " + std::string(4094, '1') + "\n" +   // 4: 4096 bytes: read, too long for the field
                             "8 " + Setting25 + "\n" +                // 5: longer than the field
                             "3 5kW";                                 // 6: no line feed at the end
   RunResult Run = Shell("exec $0 \"$1\" --calc - < \"$2\"", Input);
   EXPECT_EQ(Run.Status, 1);
-  EXPECT_EQ(Run.Output, Answer({"3", "5kW"}));
-  EXPECT_EQ(Run.Errors,
-            "meridox: line 1: a NUL byte at position 7 of the line\n"
-            "meridox: line 2: the line is longer than 4096 bytes\n"
-            "meridox: line 3: the line is longer than 4096 bytes\n"
-            "meridox: line 4: calculator 3 field 1 \"Power (units)\": \"1111111111111111111111111111111111111111... "
-            "(4094 bytes)\" is not a valid entry (limits 1E-16 to 1E10)\n"
-            "meridox: line 5: calculator 8 field 1 \"Noise figure\": \"" +
-                Setting25 + "\" is not a valid entry (limits 0.001 to  50)\n");
+  // The settings too long for their fields are refused as they are alone.
+  RunResult Alone = RunMeridox({"--calc", "3", std::string(4094, '1')}),
+            Long25 = RunMeridox({"--calc", "8", Setting25});
+  EXPECT_EQ(Alone.Errors.find(
+                "meridox: calculator 3 field 1 \"Power (units)\": \"1111111111111111111111111111111111111111... "
+                "(4094 bytes)\" is longer than the field holds, 23 characters (limits 1E-16 to 1E10)"),
+            0u)
+      << Alone.Errors;
+  EXPECT_EQ(Long25.Errors.find("meridox: calculator 8 field 1 \"Noise figure\": \"" + Setting25 +
+                               "\" is longer than the field holds, 23 characters (limits 0.001 to  50)"),
+            0u)
+      << Long25.Errors;
+  const std::string Messages[] = {"a NUL byte at position 7 of the line", "the line is longer than 4096 bytes",
+                                  "the line is longer than 4096 bytes",
+                                  Alone.Errors.substr(9, Alone.Errors.size() - 10),
+                                  Long25.Errors.substr(9, Long25.Errors.size() - 10)};
+  std::string Output, Errors;
+  for (int Line = 1; Line <= 5; ++Line) {
+    Output += "line " + std::to_string(Line) + "\nerror: " + Messages[Line - 1] + "\n\n";
+    Errors += "meridox: line " + std::to_string(Line) + ": " + Messages[Line - 1] + "\n";
+  }
+  EXPECT_EQ(Run.Output, Output + AnswerOfLine(6, {"3", "5kW"}));
+  EXPECT_EQ(Run.Errors, Errors);
 }
 
 // No line makes the batch hold more than a bounded amount: under a 20 MB
@@ -267,7 +290,8 @@ TEST(CalcBatchTest, AnEndlessLineTakesNoMoreMemory) {
   const std::string Input = "3 100W\n3 " + std::string(8 << 20, '1') + "\n3 5kW\n";
   RunResult Run = Shell("ulimit -v 20000 && exec $0 \"$1\" --calc - < \"$2\"", Input);
   EXPECT_EQ(Run.Status, 1) << Run.Errors;
-  EXPECT_EQ(Run.Output, Answer({"3", "100W"}) + "\n" + Answer({"3", "5kW"}));
+  EXPECT_EQ(Run.Output, AnswerOfLine(1, {"3", "100W"}) + "\nline 2\nerror: the line is longer than 4096 bytes\n\n" +
+                            AnswerOfLine(3, {"3", "5kW"}));
   EXPECT_EQ(Run.Errors, "meridox: line 2: the line is longer than 4096 bytes\n");
 }
 

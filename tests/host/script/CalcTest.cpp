@@ -3,7 +3,10 @@
 // rejections and usage errors, and batches from standard input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -86,6 +89,15 @@ std::string BlockOf(const std::vector<Shown>& Rows) {
     Block += Row.Label + std::string(18 - Cells, ' ') + Row.Value + "\n";
   }
   return Block;
+}
+
+// Value written with as many decimals as Shown has.
+std::string AtShownDecimals(double Value, const std::string& Shown) {
+  size_t Point = Shown.find('.');
+  int Decimals = Point == std::string::npos ? 0 : static_cast<int>(Shown.size() - Point - 1);
+  char Text[64];
+  std::snprintf(Text, sizeof Text, "%.*f", Decimals, Value);
+  return Text;
 }
 
 RunResult Calc(const Words& Calculation, const Words& Extra = {}) {
@@ -214,6 +226,8 @@ TEST(CalcTest, JsonReadsBackAsTheWindowAndTheStoredValues) {
     }
     if (Window.size() == 4) {
       EXPECT_EQ(Object["result"]["label"], Window[3].Label);
+      // The value it was drawn from, to the decimals shown, is what it shows.
+      EXPECT_EQ(AtShownDecimals(Object["result"]["value"], Object["result"]["shown"]), Object["result"]["shown"]);
       EXPECT_EQ(Object["result"]["shown"].get<std::string>() + Object["result"]["unit"].get<std::string>(), [&] {
         std::string Value = Trim(Window[3].Value);
         size_t Blank = Value.find(' ');
@@ -232,7 +246,7 @@ TEST(CalcTest, TsvHasAFieldALine) {
             "Voltage (units)\t1.000\tV\t1\n"
             "Impedance\t75.00\tΩ\t75\n"
             "Power ref to 1mW\t11.25\tdBm\t11.249387366082999\n"
-            "Power ref to 1 W\t-18.75\tdBW\t\n");
+            "Power ref to 1 W\t-18.75\tdBW\t-18.750612633917\n");
 }
 
 // A setting that is no UTF-8 reads each byte as its ISO 8859-1 character:
@@ -245,41 +259,201 @@ TEST(CalcTest, AByteThatIsNoUtf8StandsForItsLatin1Character) {
 }
 
 // A rejected setting prints nothing on standard output and a message that
-// names the field as the window labels it and the limits it shows.
-TEST(CalcTest, RejectedSettingsAreErrorsWithTheFieldsLimits) {
+// names the field as the window labels it, why it was refused (a character
+// the field does not take named, an entry longer than the field holds with
+// its length), the limits the row shows and what the field takes.
+TEST(CalcTest, RejectedSettingsSayWhyAndWhatTheFieldTakes) {
+  const std::string Power =
+      "digits, a point, grouping commas, a minus sign (no +), E notation as in 1E-16 and the unit letters p, n, "
+      "µ, m, k, M and W, as in 5mW";
+  const std::string Decibels =
+      "digits, a point, grouping commas and a minus sign (no +); no letters: its unit, dB, "
+      "is not typed";
+  const std::string Plain = "digits, a point, grouping commas and a minus sign (no +); no letters";
+  const std::string Frequency =
+      "digits, a point, grouping commas, a minus sign (no +) and E notation as in 5E4; no letters";
   struct Case {
     Words Calculation;
-    std::string Message;
+    std::string Reason;  // the message up to the limits
+    std::string Takes;
   };
   const Case Cases[] = {
-      {{"3", "5X"}, "calculator 3 field 1 \"Power (units)\": \"5X\" is not a valid entry (limits 1E-16 to 1E10)"},
-      {{"3", "1E11"}, "calculator 3 field 1 \"Power (units)\": \"1E11\" is not a valid entry (limits 1E-16 to 1E10)"},
-      {{"3", "1.2.3"}, "calculator 3 field 1 \"Power (units)\": \"1.2.3\" is not a valid entry (limits 1E-16 to 1E10)"},
-      {{"3", "2="}, "calculator 3 field 2 \"Reference to 1mW\": \"\" is not a valid entry (limits -130 to +130)"},
-      {{"6", "1.0001"}, "calculator 6 field 1 \"Load VSWR\": \"1.0001\" is not a valid entry (limits 1.001 to  300)"},
-      {{"1", "2=+3"}, "calculator 1 field 2 \"20*Log V ratio\": \"+3\" is not a valid entry (limits -300 to +300)"},
+      {{"3", "5X"}, "calculator 3 field 1 \"Power (units)\": \"5X\" is refused: the field does not take \"X\"", Power},
+      {{"3", "+5"}, "calculator 3 field 1 \"Power (units)\": \"+5\" is refused: the field does not take \"+\"", Power},
+      {{"3", "5V"}, "calculator 3 field 1 \"Power (units)\": \"5V\" is refused: the field does not take \"V\"", Power},
+      // A glyph whose code is the Esc key's is not typed as Esc.
+      {{"3", "5←"}, "calculator 3 field 1 \"Power (units)\": \"5←\" is refused: the field does not take \"←\"", Power},
+      {{"3", "1E11"}, "calculator 3 field 1 \"Power (units)\": \"1E11\" is not a valid entry", Power},
+      {{"3", "1.2.3"}, "calculator 3 field 1 \"Power (units)\": \"1.2.3\" is not a valid entry", Power},
+      {{"3", "2="},
+       "calculator 3 field 2 \"Reference to 1mW\": \"\" is not a valid entry",
+       "digits, a point, grouping commas and a minus sign (no +); no letters: its unit, dBm, is not typed"},
+      {{"3", "2=5dBm"},
+       "calculator 3 field 2 \"Reference to 1mW\": \"5dBm\" is refused: the field does not take \"d\"",
+       "digits, a point, grouping commas and a minus sign (no +); no letters: its unit, dBm, is not typed"},
+      {{"6", "1.0001"}, "calculator 6 field 1 \"Load VSWR\": \"1.0001\" is not a valid entry", Plain},
+      {{"1", "2=+3"},
+       "calculator 1 field 2 \"20*Log V ratio\": \"+3\" is refused: the field does not take \"+\"",
+       Decibels},
+      {{"1", "1E+2"},
+       "calculator 1 field 1 \"Voltage ratio\": \"1E+2\" is refused: the field does not take \"+\"",
+       "digits, a point, grouping commas, a minus sign (no +) and E notation as in 1E-15; no letters"},
+      {{"A", "1=144MHz"},
+       "calculator A field 1 \"Frequency MHz\": \"144MHz\" is refused: the field does not take \"M\"",
+       Frequency + ": its unit, MHz, is not typed"},
+      {{"A", "2=10km"},
+       "calculator A field 2 \"Distance km\": \"10km\" is refused: the field does not take \"k\"",
+       "digits, a point, grouping commas, a minus sign (no +) and E notation as in 1E6; no letters: its unit, km, "
+       "is not typed"},
+      {{"8", "3=290K"},
+       "calculator 8 field 3 \"Kelvins\": \"290K\" is refused: the field does not take \"K\"",
+       "digits, a point, grouping commas, a minus sign (no +) and E notation as in 3E7; no letters: its unit, K, "
+       "is not typed"},
       {{"8", "1", "123456789012345678901234"},
-       "calculator 8 field 1 \"Noise figure\": \"123456789012345678901234\" is not a valid entry (limits 0.001 to  "
-       "50)"},
+       "calculator 8 field 1 \"Noise figure\": \"123456789012345678901234\" is longer than the field holds, 23 "
+       "characters",
+       Decibels},
       {{"A", "1=144", "2=0.001"},
-       "calculator A field 2 \"Distance km\": \"0.001\" is not a valid entry (limits 0.0042 to 1E6)"},
-      {{"C", "144", "2=60"},
-       "calculator C field 2 \"Boom length mtrs\": \"60\" is not a valid entry (limits 0.52 to 52.1)"},
+       "calculator A field 2 \"Distance km\": \"0.001\" is not a valid entry",
+       "digits, a point, grouping commas, a minus sign (no +) and E notation as in 1E6; no letters"},
+      {{"C", "144", "2=60"}, "calculator C field 2 \"Boom length mtrs\": \"60\" is not a valid entry", Plain},
   };
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Joined(Each.Calculation));
     RunResult Run = Calc(Each.Calculation);
     EXPECT_EQ(Run.Status, 1);
     EXPECT_EQ(Run.Output, "");
-    EXPECT_EQ(Run.Errors, "meridox: " + Each.Message + "\n");
-    // The limits named are those the window shows on the field's row.
+    // The limits named are those the window shows on the field's row, with
+    // the settings before the refused one taken.
+    Words Before(Each.Calculation.begin(), Each.Calculation.end() - 1);
     std::string Last = Each.Calculation.back();
     int Row = 20 + (Last.size() > 1 && Last[1] == '=' ? Last[0] - '0' : 1);
-    std::string Keys = KeysFor(Each.Calculation);
-    std::vector<std::string> Screen = ScreenAfter(Keys.substr(0, Keys.rfind("<Enter>")));
-    std::string Limits = Trim(Cells(Screen[Row], 12, 24));
-    EXPECT_NE(Each.Message.find("(limits " + Limits + ")"), std::string::npos) << Limits;
+    std::string Limits = Trim(Cells(ScreenAfter(KeysFor(Before))[Row], 12, 24));
+    EXPECT_EQ(Run.Errors, "meridox: " + Each.Reason + " (limits " + Limits + "); the field takes " + Each.Takes + "\n");
   }
+}
+
+// The characters of a UTF-8 text, each as its own string.
+std::vector<std::string> Characters(const std::string& Text) {
+  std::vector<std::string> Each;
+  for (unsigned char Byte : Text)
+    if ((Byte & 0xC0) != 0x80)
+      Each.emplace_back(1, static_cast<char>(Byte));
+    else
+      Each.back() += static_cast<char>(Byte);
+  return Each;
+}
+
+// What a refused setting's message says a field takes is what the window
+// takes there, in every field that can be set: typed over an empty field,
+// the candidates leave on the row just the letters the message names (E
+// named as E notation, with a number of the limits shown), and no + at all.
+TEST(CalcTest, WhatTheMessageSaysAFieldTakesIsWhatTheWindowTakes) {
+  const std::string Candidates = "EpnumkMVWx+";
+  for (int Id = 1; Id <= 12; ++Id) {
+    for (int Field = 1; Field <= 3; ++Field) {
+      std::string Key(1, "123456789ABC"[Id - 1]);
+      SCOPED_TRACE(Key + " field " + std::to_string(Field));
+      RunResult Run = Calc({Key, std::to_string(Field) + "=#"});
+      if (Run.Status == 2) continue;  // a result, never typed in
+      ASSERT_EQ(Run.Status, 1) << Run.Errors;
+      size_t At = Run.Errors.find("; the field takes ");
+      ASSERT_NE(At, std::string::npos) << Run.Errors;
+      std::string Takes = Run.Errors.substr(At + 18, Run.Errors.size() - At - 19);
+      std::string Limits = Run.Errors.substr(Run.Errors.find("(limits ") + 8);
+      Limits = Limits.substr(0, Limits.find(')'));
+
+      std::string Keys = Key;
+      for (int Down = 1; Down < Field; ++Down) Keys += "<Down>";
+      Keys += "<Home>";
+      for (int Del = 0; Del < 24; ++Del) Keys += "<Del>";
+      std::vector<std::string> Taken = Characters(Trim(Cells(ScreenAfter(Keys + Candidates)[20 + Field], 43, 66)));
+      std::vector<std::string> Letters;
+      bool Exponent = false;
+      for (const std::string& Character : Taken) {
+        if (Character == "E")
+          Exponent = true;
+        else
+          Letters.push_back(Character);
+      }
+      EXPECT_EQ(std::find(Taken.begin(), Taken.end(), "+"), Taken.end());
+      EXPECT_NE(Takes.find("a minus sign (no +)"), std::string::npos) << Takes;
+      size_t Notation = Takes.find("E notation as in ");
+      EXPECT_EQ(Notation != std::string::npos, Exponent) << Takes;
+      if (Notation != std::string::npos) {
+        std::string Example = Takes.substr(Notation + 17);
+        Example = Example.substr(0, Example.find_first_of(" ;"));
+        EXPECT_NE((" " + Limits + " ").find(" " + Example + " "), std::string::npos) << Limits;
+      }
+      if (Letters.empty()) {
+        EXPECT_NE(Takes.find("; no letters"), std::string::npos) << Takes;
+      } else {
+        std::string Named = "the unit letters ";
+        for (size_t i = 0; i < Letters.size(); ++i)
+          Named += (i == 0 ? "" : i + 1 == Letters.size() ? " and " : ", ") + Letters[i];
+        EXPECT_NE(Takes.find(Named), std::string::npos) << Takes;
+      }
+    }
+  }
+}
+
+// An entry holds 23 characters, columns 43-65: a setting of 23 is typed
+// whole; a 24th would go over the 23rd (the window would read 1.5 typed
+// after 21 zeros as 15), so such a setting is refused before it is typed.
+TEST(CalcTest, ASettingLongerThanTheFieldIsRefusedWithTheFieldsLength) {
+  std::string Fits = std::string(20, '0') + "1.5", TooLong = std::string(21, '0') + "1.5";
+  RunResult Whole = Calc({"1", Fits});
+  EXPECT_EQ(Whole.Status, 0) << Whole.Errors;
+  EXPECT_EQ(Whole.Output, Calc({"1", "1.5"}).Output);
+
+  std::string Keys = "1<Home>";
+  for (int Del = 0; Del < 24; ++Del) Keys += "<Del>";
+  EXPECT_EQ(Trim(Cells(ScreenAfter(Keys + TooLong)[21], 43, 66)), std::string(21, '0') + "15");
+  RunResult Refused = Calc({"1", TooLong});
+  EXPECT_EQ(Refused.Status, 1);
+  EXPECT_EQ(Refused.Output, "");
+  EXPECT_EQ(Refused.Errors.find("meridox: calculator 1 field 1 \"Voltage ratio\": \"" + TooLong +
+                                "\" is longer than the field holds, 23 characters (limits 1E-15 to 1E15)"),
+            0u)
+      << Refused.Errors;
+}
+
+// A comma off the thousands positions is dropped as every comma is: the
+// answer is the window's, and one warning says how the value was read, as
+// the field shows it again. Commas that group thousands pass in silence.
+TEST(CalcTest, ACommaOffTheThousandsIsWarnedOfWithTheValueRead) {
+  struct Case {
+    Words Calculation, Same;  // Same: the calculation as the window reads it
+    std::string Warning;
+  };
+  const Case Cases[] = {
+      {{"vswr", "1,5"}, {"vswr", "15"}, "calculator 6 field 1 \"Load VSWR\": \"1,5\" was read as 15.00"},
+      {{"3", "1,5mW"}, {"3", "15mW"}, "calculator 3 field 1 \"Power (units)\": \"1,5mW\" was read as 15.00 mW"},
+      {{"4", "1,5V"}, {"4", "15V"}, "calculator 4 field 1 \"Voltage (units)\": \"1,5V\" was read as 15.00 V"},
+      {{"1", "1.5,0"}, {"1", "1.50"}, "calculator 1 field 1 \"Voltage ratio\": \"1.5,0\" was read as 1.500"},
+      {{"1", "1,0000"}, {"1", "10000"}, "calculator 1 field 1 \"Voltage ratio\": \"1,0000\" was read as 10,000"},
+      {{"3", "2=-1,20"},
+       {"3", "2=-120"},
+       "calculator 3 field 2 \"Reference to 1mW\": \"-1,20\" was read as -120.0 dBm"},
+      {{"3", "1,000W"}, {"3", "1000W"}, ""},
+      {{"1", "1,000,000"}, {"1", "1000000"}, ""},
+      {{"3", "2=-12,5", "12,000W"},
+       {"3", "2=-125", "12000W"},
+       "calculator 3 field 2 \"Reference to 1mW\": \"-12,5\" was read as -125.0 dBm"},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Joined(Each.Calculation));
+    RunResult Run = Calc(Each.Calculation);
+    EXPECT_EQ(Run.Status, 0);
+    EXPECT_EQ(Run.Output, Calc(Each.Same).Output);
+    EXPECT_EQ(Run.Errors, Each.Warning.empty() ? ""
+                                               : "meridox: warning: " + Each.Warning +
+                                                     ": a comma only groups thousands, and the field drops every "
+                                                     "comma\n");
+  }
+  RunResult Batched = Batch("6 2\nvswr 1,5\n");
+  EXPECT_EQ(Batched.Status, 0);
+  EXPECT_EQ(Batched.Errors.find("meridox: line 2: warning: calculator 6 field 1"), 0u) << Batched.Errors;
 }
 
 TEST(CalcTest, UsageErrorsEndWithStatus2) {
@@ -336,41 +510,85 @@ TEST(CalcTest, ListsEveryCalculatorWithItsMenuTitle) {
   }
 }
 
-// A batch: comments and blank lines skipped, bad lines reported with their
-// numbers on standard error, the others printed as their one-shot results.
-TEST(CalcTest, BatchGoesOnPastBadLines) {
-  const std::string Input =
-      "# link budget\n"
-      "3 100W\n"
-      "\n"
-      "A 1=144 2=50\r\n"
-      "3 5X\n"
-      "Z 1\n"
-      "  7 3=5\n"
-      "3\n"
-      "power 5kW\n";
-  RunResult Run = Batch(Input);
+// A batch with comments, a blank line, a line end of CR LF and bad lines:
+// a setting refused, an unknown calculator, a result field set.
+const std::string BatchInput =
+    "# link budget\n"
+    "3 100W\n"
+    "\n"
+    "A 1=144 2=50\r\n"
+    "3 5X\n"
+    "Z 1\n"
+    "  7 3=5\n"
+    "3\n"
+    "power 5kW\n";
+const std::string
+    BatchRefused =
+        "calculator 3 field 1 \"Power (units)\": \"5X\" is refused: the field does not take \"X\" (limits 1E-16 "
+        "to 1E10); the field takes digits, a point, grouping commas, a minus sign (no +), E notation as in 1E-16 and "
+        "the unit letters p, n, µ, m, k, M and W, as in 5mW",
+    BatchUnknown = "unknown calculator \"Z\" (see meridox --calc list)",
+    BatchResult = "calculator 7: field 3 is a result and cannot be set";
+
+// What the batch's bad lines put on standard error, each with its number.
+const std::string BatchErrors = "meridox: line 5: " + BatchRefused + "\nmeridox: line 6: " + BatchUnknown +
+                                "\nmeridox: line 7: " + BatchResult + "\n";
+
+// The others printed as their one-shot results, each text block after a
+// line naming its input line; a bad line gives an error block at its place
+// and its message, with its number, on standard error.
+TEST(CalcTest, BatchBlocksNameTheirLinesAndBadLinesGiveErrorBlocks) {
+  RunResult Run = Batch(BatchInput);
   EXPECT_EQ(Run.Status, 1);
-  EXPECT_EQ(Run.Output, Calc({"3", "100W"}).Output + "\n" + Calc({"A", "1=144", "2=50"}).Output + "\n" +
-                            Calc({"3"}).Output + "\n" + Calc({"power", "5kW"}).Output);
-  EXPECT_EQ(Run.Errors,
-            "meridox: line 5: calculator 3 field 1 \"Power (units)\": \"5X\" is not a valid entry (limits 1E-16 to "
-            "1E10)\n"
-            "meridox: line 6: unknown calculator \"Z\" (see meridox --calc list)\n"
-            "meridox: line 7: calculator 7: field 3 is a result and cannot be set\n");
+  EXPECT_EQ(Run.Output, "line 2\n" + Calc({"3", "100W"}).Output + "\nline 4\n" + Calc({"A", "1=144", "2=50"}).Output +
+                            "\nline 5\nerror: " + BatchRefused + "\n\nline 6\nerror: " + BatchUnknown +
+                            "\n\nline 7\nerror: " + BatchResult + "\n\nline 8\n" + Calc({"3"}).Output + "\nline 9\n" +
+                            Calc({"power", "5kW"}).Output);
+  EXPECT_EQ(Run.Errors, BatchErrors);
 
   // Each line starts afresh: line 8 shows calculator 3's start values.
   EXPECT_EQ(Calc({"3"}).Output,
             "Power (units)      1.000 W\nReference to 1mW   30.00 dBm\nReference to 1 W  0.0000 dBW\n");
+}
 
-  RunResult Json = Batch(Input, {"--format", "json"});
-  std::vector<std::string> Lines = SplitLines(Json.Output);
-  ASSERT_EQ(Lines.size(), 4u);
-  for (size_t i = 0; i < Lines.size(); ++i) EXPECT_NO_THROW(nlohmann::json::parse(Lines[i])) << Lines[i];
-  EXPECT_EQ(nlohmann::json::parse(Lines[3])["fields"][0]["shown"], "5.000");
+// In JSON, read back: a record a line, each with its line first; the error
+// records with the facts of their messages.
+TEST(CalcTest, BatchJsonRecordsNameTheirLinesAndHoldTheErrorsFacts) {
+  RunResult Json = Batch(BatchInput, {"--format", "json"});
+  EXPECT_EQ(Json.Status, 1);
+  EXPECT_EQ(Json.Errors, BatchErrors);
+  std::vector<nlohmann::json> Records;
+  for (const std::string& Line : SplitLines(Json.Output)) Records.push_back(nlohmann::json::parse(Line));
+  ASSERT_EQ(Records.size(), 7u);
+  const int Lines[] = {2, 4, 5, 6, 7, 8, 9};
+  for (size_t i = 0; i < Records.size(); ++i) EXPECT_EQ(Records[i]["line"], Lines[i]) << Records[i];
+  nlohmann::json OneShot = nlohmann::json::parse(Calc({"A", "1=144", "2=50"}, {"--format", "json"}).Output);
+  EXPECT_FALSE(OneShot.contains("line"));
+  OneShot["line"] = 4;
+  EXPECT_EQ(Records[1], OneShot);
+  EXPECT_EQ(Records[6]["fields"][0]["shown"], "5.000");
+  const nlohmann::json& Error = Records[2]["error"];
+  EXPECT_EQ(Error["message"], BatchRefused);
+  EXPECT_EQ(Error["calculator"], Records[0]["calculator"]);  // calculator 3, as on line 2
+  EXPECT_EQ(Error["field"], 1);
+  EXPECT_EQ(Error["label"], "Power (units)");
+  EXPECT_EQ(Error["setting"], "5X");
+  EXPECT_EQ(Error["reason"], "character");
+  EXPECT_EQ(Error["character"], "X");
+  EXPECT_EQ(Error["limits"], "1E-16 to 1E10");
+  EXPECT_EQ(BatchRefused.substr(BatchRefused.size() - Error["takes"].get<std::string>().size()), Error["takes"]);
+  EXPECT_EQ(Records[3],
+            nlohmann::json::parse("{\"line\":6,\"error\":{\"message\":" + nlohmann::json(BatchUnknown).dump() + "}}"));
+  EXPECT_EQ(Records[4]["error"]["message"], BatchResult);
+  nlohmann::json Long = nlohmann::json::parse(Batch("8 " + std::string(24, '1') + "\n", {"--format", "json"}).Output);
+  EXPECT_EQ(Long["error"]["reason"], "length");
+  EXPECT_EQ(Long["error"]["holds"], 23);
+}
 
-  RunResult Tsv = Batch("3 100W\n\n9\n", {"--format", "tsv"});
-  EXPECT_EQ(Tsv.Status, 0);
+// In TSV: lines start with the input line's number, as the error lines do.
+TEST(CalcTest, BatchTsvLinesStartWithTheirLineNumbers) {
+  RunResult Tsv = Batch("3 100W\n\n9\n3 5X\n", {"--format", "tsv"});
+  EXPECT_EQ(Tsv.Status, 1);
   EXPECT_EQ(Tsv.Output,
             "1\tPower (units)\t100.0\tW\t100\n"
             "1\tReference to 1mW\t50.00\tdBm\t50\n"
@@ -378,7 +596,39 @@ TEST(CalcTest, BatchGoesOnPastBadLines) {
             "3\tNoise figure 1\t1.000\tdB\t1\n"
             "3\tAmplifier 1 gain\t20.00\tdB\t20\n"
             "3\tNoise figure 2\t10.00\tdB\t10\n"
-            "3\tTotal noise figure\t1.300\tdB\t\n");
+            "3\tTotal noise figure\t1.300\tdB\t1.2998793622358957\n"
+            "4\terror\t" +
+                BatchRefused + "\n");
+  EXPECT_EQ(Tsv.Errors, "meridox: line 4: " + BatchRefused + "\n");
+}
+
+// The result line's value is the one it was drawn from: written to the
+// decimals shown it gives the digits shown, it agrees with the line's own
+// formula worked in double, and TSV carries the same value as JSON.
+TEST(CalcTest, ResultLinesCarryTheValueTheyShow) {
+  struct Case {
+    Words Calculation;
+    double Formula;
+  };
+  const double Rho = 1.0 / 3;  // of VSWR 2
+  const Case Cases[] = {
+      {{"volts", "2=75", "3=0"}, -30},                               // Power ref to 1 W: 0 dBm
+      {{"vswr", "2"}, -10 * std::log10(1 - Rho * Rho)},              // mismatch loss
+      {{"lineloss", "2", "2=10"}, (Rho / 10 + 1) / (1 - Rho / 10)},  // line input VSWR behind 10 dB
+      {{"cascade", "1=1", "2=20", "3=10"}, 10 * std::log10(std::pow(10, 0.1) + (10 - 1) / 100.0)},
+      {{"dish", "1296", "2=3"}, 70 * (300 / 1296.0) / 3},  // beamwidth in degrees
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Joined(Each.Calculation));
+    RunResult Json = Calc(Each.Calculation, {"--format", "json"}), Tsv = Calc(Each.Calculation, {"--format", "tsv"});
+    ASSERT_EQ(Json.Status, 0) << Json.Errors;
+    nlohmann::json Result = nlohmann::json::parse(Json.Output)["result"];
+    double Value = Result["value"];
+    EXPECT_NEAR(Value, Each.Formula, std::fabs(Each.Formula) * 1E-13);
+    EXPECT_EQ(AtShownDecimals(Value, Result["shown"]), Result["shown"]);
+    std::string Last = SplitLines(Tsv.Output).back();
+    EXPECT_EQ(std::strtod(Last.substr(Last.rfind('\t') + 1).c_str(), nullptr), Value) << Last;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The terminal's key sequences: decoded into keys and modifiers, the Escape
 // timeout, the Ctrl-F prefix, the kitty protocol's shift state, and the BIOS
 // keystrokes the keys become; malformed UTF-8, the terminal's strings and
-// over-long sequences, which type nothing.
+// over-long sequences, which type nothing; the mouse wheel's notches, and the
+// terminal's reports kept apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +14,9 @@
 namespace {
 
 // A readable name for a decoded key: modifiers as S- C- A- N- (Num Lock),
-// then the key, or the typed text in quotes.
+// then the key, or the typed text in quotes, or a notch of the wheel.
 std::string Name(const TerminalKey& Key) {
+  if (Key.Wheel != 0) return Key.Wheel > 0 ? "WheelDown" : "WheelUp";
   static const char* const Names[] = {
       "None",   "Escape",   "Enter", "Tab",  "Backspace", "Space", "Insert", "Delete",  "Home", "End",
       "PageUp", "PageDown", "Up",    "Down", "Left",      "Right", "KP0",    "KP1",     "KP2",  "KP3",
@@ -408,6 +410,48 @@ TEST(TerminalInputTest, KeysBecomeTheKeystrokesOfThePcKeyboard) {
     ASSERT_FALSE(Keys.empty()) << testing::PrintToString(std::string(Case.Bytes));
     EXPECT_EQ(TerminalKeystroke(Keys.front()), Case.Keystroke) << testing::PrintToString(std::string(Case.Bytes));
   }
+}
+
+// Mouse reports, in the SGR form and the older X10 one, give the wheel's
+// notches, with or without modifiers; clicks, releases, drags and the
+// wheel's tilt give nothing; none of them types a key.
+TEST(TerminalInputTest, TheMouseWheelGivesNotchesAndNothingElse) {
+  const SequenceCase Cases[] = {
+      {"\x1b[<64;10;5M", "WheelUp"},
+      {"\x1b[<65;1;1M", "WheelDown"},
+      {"\x1b[<81;3;4M", "WheelDown"},    // with Ctrl
+      {"\x1b[<68;300;200M", "WheelUp"},  // with Shift, far right
+      {"\x1b[<0;10;5M\x1b[<0;10;5m", ""},
+      {"\x1b[<66;10;5M", ""},
+      {"\x1b[<32;10;5M", ""},
+      {"\x1b[M`!!", "WheelUp"},
+      {"\x1b[Ma!!", "WheelDown"},
+      {"\x1b[M !!\x1b[M#!!", ""},
+      {"a\x1b[<65;2;2Mb", "'a' WheelDown 'b'"},
+  };
+  for (const SequenceCase& Case : Cases) {
+    EXPECT_EQ(Decode(Case.Bytes), Case.Keys) << testing::PrintToString(Case.Bytes);
+    EXPECT_EQ(Decode(Case.Bytes, true), Case.Keys) << "byte by byte: " << testing::PrintToString(Case.Bytes);
+  }
+  TerminalKey Notch;
+  Notch.Wheel = 1;
+  EXPECT_EQ(TerminalKeystroke(Notch), 0) << "no keystroke for the program";
+}
+
+// The terminal's reports (the modes' DECRPM, the device attributes) are no
+// keys; they are kept, as they came, until the host takes them.
+TEST(TerminalInputTest, TheTerminalsReportsAreKeptApartForTheHost) {
+  TerminalDecoder Decoder;
+  std::vector<TerminalKey> Keys;
+  const std::string Bytes = "x\x1b[?25;1$y\x1b[?62;22cy";
+  for (char Byte : Bytes) Decoder.Feed(&Byte, 1, &Keys);
+  EXPECT_EQ(Names(Keys), "'x' 'y'");
+  EXPECT_EQ(Decoder.TakeReports(), "\x1b[?25;1$y\x1b[?62;22c");
+  EXPECT_EQ(Decoder.TakeReports(), "") << "taken once";
+  Decoder.Feed("\x1b[?6", 4, &Keys);
+  EXPECT_TRUE(Decoder.HoldsReport());
+  Decoder.Feed("2c\x1b[", 4, &Keys);
+  EXPECT_FALSE(Decoder.HoldsReport()) << "the start of a key's sequence";
 }
 
 }  // namespace

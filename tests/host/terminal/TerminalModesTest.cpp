@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "host/terminal/TerminalInput.h"
 #include "host/terminal/TerminalModes.h"
 
 namespace {
@@ -36,32 +38,47 @@ TEST(TerminalModesTest, AnswersSetTheModesAndTheDeviceAttributesCloseThem) {
   }
 }
 
-TEST(TerminalModesTest, TheQuestionsGoOutAndTheAnswersOrTheDefaultsComeBack) {
+// The questions go out at once, and nothing waits for the answers: they
+// come among the keys, which the key decoder keeps as keys, the answers
+// apart for the host, in one piece or in several.
+TEST(TerminalModesTest, TheQuestionsGoOutAndTheAnswersComeAmongTheKeys) {
+  int Output[2];
+  ASSERT_EQ(pipe(Output), 0);
+  ASSERT_TRUE(AskStartModes(Output[1]));
+  char Asked[64] = {};
+  ssize_t Got = read(Output[0], Asked, sizeof Asked);
+  EXPECT_EQ(std::string(Asked, Got > 0 ? static_cast<size_t>(Got) : 0), "\x1b[?25$p\x1b[?7$p\x1b[c");
+  for (int Descriptor : Output) close(Descriptor);
   struct Case {
-    const char* Answers;  // what the terminal sends back
+    std::vector<std::string> Pieces;  // what the terminal sends, read by read
     bool WrapByDefault;
-    bool Cursor, Wrap;
-    const char* Typed;
+    bool Cursor, Wrap, Done;
+    size_t Keys;
   } Cases[] = {
-      {"\x1b[?25;2$y\x1b[?7;2$y\x1b[?1;2c", true, false, false, ""},
-      {"\x1b[?1;2c", false, true, false, ""},                // the terminfo entry decides the wrap
-      {"", true, true, true, ""},                            // no answer at all: the wait ends, the defaults stay
-      {"x\x1b[?25;2$y", true, true, true, "x\x1b[?25;2$y"},  // unclosed: kept as typed, for the key decoder
+      {{"\x1b[?25;2$y\x1b[?7;2$y\x1b[?1;2c"}, true, false, false, true, 0},
+      {{"\x1b[?1;2c"}, false, true, false, true, 0},                           // the terminfo entry decides the wrap
+      {{""}, true, true, true, false, 0},                                      // nothing yet: the defaults stay
+      {{"x\x1b[?25;2$y\x1b[Ay", "\x1b[?62;22c"}, true, false, true, true, 3},  // keys typed around them
+      {{"\x1b[?25;2", "$y\x1b[?7;", "2$y\x1b[?6", "2c"}, true, false, false, true, 0},  // in pieces
   };
-  for (const auto& C : Cases) {
-    int Input[2], Output[2];
-    ASSERT_EQ(pipe(Input), 0);
-    ASSERT_EQ(pipe(Output), 0);
-    std::string Answers = C.Answers;
-    ASSERT_EQ(write(Input[1], Answers.data(), Answers.size()), static_cast<ssize_t>(Answers.size()));
-    TerminalStartModes Modes = QueryStartModes(Input[0], Output[1], C.WrapByDefault, 100);
-    char Asked[64] = {};
-    ssize_t Got = read(Output[0], Asked, sizeof Asked);
-    EXPECT_EQ(std::string(Asked, Got > 0 ? static_cast<size_t>(Got) : 0), "\x1b[?25$p\x1b[?7$p\x1b[c");
-    EXPECT_EQ(Modes.CursorShown, C.Cursor) << testing::PrintToString(C.Answers);
-    EXPECT_EQ(Modes.AutoWrap, C.Wrap) << testing::PrintToString(C.Answers);
-    EXPECT_EQ(Modes.TypedAhead, C.Typed) << testing::PrintToString(C.Answers);
-    for (int Descriptor : {Input[0], Input[1], Output[0], Output[1]}) close(Descriptor);
+  for (const Case& C : Cases) {
+    TerminalDecoder Decoder;
+    std::vector<TerminalKey> Keys;
+    std::string Reports;
+    for (const std::string& Piece : C.Pieces) {
+      Decoder.Feed(Piece.data(), Piece.size(), &Keys);
+      Reports += Decoder.TakeReports();
+    }
+    TerminalStartModes Modes;
+    Modes.AutoWrap = C.WrapByDefault;
+    bool Done = false;
+    ReadModeAnswers(Reports, &Modes, &Done);
+    std::string Shown = testing::PrintToString(C.Pieces);
+    EXPECT_EQ(Modes.CursorShown, C.Cursor) << Shown;
+    EXPECT_EQ(Modes.AutoWrap, C.Wrap) << Shown;
+    EXPECT_EQ(Done, C.Done) << Shown;
+    EXPECT_EQ(Keys.size(), C.Keys) << Shown;
+    EXPECT_EQ(Modes.TypedAhead, "") << "the decoder keeps nothing else apart: " << Shown;
   }
 }
 

@@ -5,10 +5,14 @@
 
 #include <string>
 
+#include "app/MainMenu.h"
 #include "console/Furniture.h"
 #include "console/TextOutput.h"
+#include "host/common/ScreenCells.h"
 #include "host/terminal/TerminalScreen.h"
+#include "host/terminal/TerminalSequences.h"
 #include "platform/Display.h"
+#include "platform/KeyboardBios.h"
 #include "platform/VideoBios.h"
 #include "support/TestHost.h"
 
@@ -39,6 +43,78 @@ TEST(TerminalScreenTest, ColoursReduceToTheNearestOfTheTerminalsPalette) {
     EXPECT_EQ(ReduceColour(Case.Rgb, ColourDepth::Indexed), static_cast<uint32_t>(Case.Of256));
     EXPECT_EQ(ReduceColour(Case.Rgb, ColourDepth::Basic), static_cast<uint32_t>(Case.Of16));
   }
+}
+
+// The colour a terminal shows for a reduced colour at Depth: the VGA's
+// values for the ANSI colours, as most terminals show them, and xterm's
+// fixed cube and grey ramp above them. The test's own tables.
+uint32_t ShownRgb(uint32_t Reduced, ColourDepth Depth) {
+  static const uint32_t Ansi[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                                    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+  if (Depth == ColourDepth::Direct) return Reduced;
+  if (Depth != ColourDepth::Indexed) return Ansi[Reduced];
+  if (Reduced >= 232) return 0x010101 * (8 + 10 * (Reduced - 232));
+  static const uint32_t Levels[6] = {0, 95, 135, 175, 215, 255};
+  uint32_t Cube = Reduced - 16;
+  return Levels[Cube / 36] << 16 | Levels[Cube / 6 % 6] << 8 | Levels[Cube % 6];
+}
+
+bool Grey(uint32_t Rgb) { return (Rgb >> 16 & 0xFF) == (Rgb >> 8 & 0xFF) && (Rgb >> 8 & 0xFF) == (Rgb & 0xFF); }
+
+// Every colour the palette can hold (the 64 EGA values) keeps its hue at
+// every depth: a chromatic colour never becomes a grey, and the eight and
+// sixteen colours stay within what the depth selects.
+TEST(TerminalScreenTest, NoChromaticColourTurnsGreyAtAnyDepth) {
+  for (ColourDepth Depth : {ColourDepth::Eight, ColourDepth::Basic, ColourDepth::Indexed, ColourDepth::Direct}) {
+    for (int Ega = 0; Ega < 64; ++Ega) {
+      uint32_t Rgb = EgaToRgb(static_cast<uint8_t>(Ega)), Reduced = ReduceColour(Rgb, Depth);
+      SCOPED_TRACE(testing::Message() << "EGA " << Ega << ", depth " << static_cast<int>(Depth));
+      if (Depth == ColourDepth::Eight) {
+        EXPECT_LT(Reduced, 8u);
+      } else if (Depth == ColourDepth::Basic) {
+        EXPECT_LT(Reduced, 16u);
+      }
+      EXPECT_EQ(Grey(ShownRgb(Reduced, Depth)), Grey(Rgb))
+          << std::hex << Rgb << " shown as " << ShownRgb(Reduced, Depth);
+    }
+  }
+}
+
+// The VGA's sixteen colours, and the main screen's panels, on terminals of
+// eight and sixteen colours: each to its ANSI namesake (brown to yellow, the
+// light ones to the bright ones where there are sixteen), the panels' grey
+// green to green (it was bright black, the nearest in RGB).
+TEST(TerminalScreenTest, FewColoursGoToTheirAnsiNamesakes) {
+  struct NamesakeCase {
+    const char* Name;
+    uint32_t Rgb;
+    int Of8, Of16;
+  } Cases[] = {
+      {"black", 0x000000, 0, 0},
+      {"blue", 0x0000AA, 4, 4},
+      {"green", 0x00AA00, 2, 2},
+      {"cyan", 0x00AAAA, 6, 6},
+      {"red", 0xAA0000, 1, 1},
+      {"magenta", 0xAA00AA, 5, 5},
+      {"brown", 0xAA5500, 3, 3},
+      {"light grey", 0xAAAAAA, 7, 7},
+      {"dark grey", 0x555555, 0, 8},
+      {"light blue", 0x5555FF, 4, 12},
+      {"light green", 0x55FF55, 2, 10},
+      {"light cyan", 0x55FFFF, 6, 14},
+      {"light red", 0xFF5555, 1, 9},
+      {"light magenta", 0xFF55FF, 5, 13},
+      {"yellow", 0xFFFF55, 3, 11},
+      {"white", 0xFFFFFF, 7, 15},
+      {"the panels' green", EgaToRgb(MenuPalette[2]), 2, 10},
+      {"the background's blue", EgaToRgb(BackgroundPalette[10]), 4, 4},
+  };
+  for (const NamesakeCase& Case : Cases) {
+    EXPECT_EQ(ReduceColour(Case.Rgb, ColourDepth::Eight), static_cast<uint32_t>(Case.Of8)) << Case.Name;
+    EXPECT_EQ(ReduceColour(Case.Rgb, ColourDepth::Basic), static_cast<uint32_t>(Case.Of16)) << Case.Name;
+  }
+  EXPECT_EQ(ColourParameters(2, ColourDepth::Eight, true), "42");
+  EXPECT_EQ(ColourParameters(7, ColourDepth::Eight, false), "37");
 }
 
 TEST(TerminalScreenTest, ColoursAreSelectedWithTheSgrOfTheirDepth) {
@@ -78,8 +154,11 @@ TEST(TerminalScreenTest, TheDepthComesFromTheOptionThenTheTerminal) {
       {0, "", "xterm-direct", true, 16777216, ColourDepth::Direct},
       {0, "", "xterm-256color", false, 256, ColourDepth::Indexed},
       {0, "", "mystery-256color", false, -1, ColourDepth::Indexed},
-      {0, "", "xterm", false, 8, ColourDepth::Basic},
-      {0, "yes", "linux", false, 8, ColourDepth::Basic},
+      {0, "", "xterm", false, 8, ColourDepth::Eight},
+      {0, "yes", "linux", false, 8, ColourDepth::Eight},
+      {0, "", "xterm-16color", false, 16, ColourDepth::Basic},
+      {0, "", "mystery", false, -1, ColourDepth::Basic},
+      {16, "", "xterm", false, 8, ColourDepth::Basic},
   };
   for (const DepthCase& Case : Cases)
     EXPECT_EQ(ChooseColourDepth(Case.Option, Case.ColourTerm, Case.Term, Case.Rgb, Case.Colours), Case.Depth)
@@ -239,7 +318,7 @@ std::vector<std::string> ShownRows(const std::string& Out) {
   int Row = 0;
   for (size_t At = 0; At < Out.size();) {
     if (Out[At] == '\x1b') {
-      size_t End = Out.find_first_of("HJm", At);
+      size_t End = Out.find_first_of("HJmhl", At);
       if (Out[End] == 'H') Row = std::stoi(Out.substr(At + 2)) - 1;
       At = End + 1;
       continue;
@@ -299,9 +378,25 @@ void DrawUnderlineCursor(int Column, int Row) {
   StoreLine(Column, Row, 14, 0xFF);
 }
 
+// The program begins to wait for a key with its cursor on (Column, Row), as
+// its key wait does: the text position parked there, then a test for a key.
+void WaitAt(int Column, int Row) {
+  BiosSetCursor(static_cast<uint8_t>(Column), static_cast<uint8_t>(Row));
+  ASSERT_FALSE(BiosKeyWaiting());
+}
+
+// A key comes and the program takes it: its wait has ended.
+void TakeKey() {
+  KeyboardPush(0x1C0D);
+  ASSERT_TRUE(BiosKeyWaiting());
+  BiosReadKey();
+}
+
 // Where the terminal can shape its cursor, the program's blinking cursor is
-// the terminal's: placed and shaped once, and then its blinks write
-// nothing; other changes come back to it with DECRC.
+// the terminal's: it stands on the key wait's cell from the moment the wait
+// begins, before the program first draws it, is shaped as the program draws
+// it, and its blinks write nothing; other changes come back to it with
+// DECRC; it goes as the wait ends, whatever the cell shows.
 TEST(TerminalScreenTest, TheProgramsCursorIsTheTerminalsOwn) {
   UseTestHost();
   ClearWindow(0, 0, 0, 79, 29);
@@ -311,13 +406,15 @@ TEST(TerminalScreenTest, TheProgramsCursorIsTheTerminalsOwn) {
   Screen.SetSize(80, 30);
   Shown(Screen);
 
-  DrawUnderlineCursor(44, 21);
+  WaitAt(44, 21);
   EXPECT_EQ(Shown(Screen),
             "\x1b[3 q\x1b[22;45H\x1b"
             "7\x1b[?25h")
-      << "a blinking underline on the cell, its glyph left as it is";
+      << "at once on the wait's cell, a blinking underline, its glyph left as it is";
+  DrawUnderlineCursor(44, 21);
+  EXPECT_EQ(Shown(Screen), "") << "the program draws its cursor: nothing to write";
   DrawGlyphs(44, 21, MakeText<1>("1"));
-  EXPECT_EQ(Shown(Screen), "") << "the cursor blinks off: nothing to write";
+  EXPECT_EQ(Shown(Screen), "") << "the cursor blinks off";
   DrawUnderlineCursor(44, 21);
   EXPECT_EQ(Shown(Screen), "") << "and on again";
 
@@ -328,21 +425,40 @@ TEST(TerminalScreenTest, TheProgramsCursorIsTheTerminalsOwn) {
       << "back to the cursor in two bytes";
   EXPECT_FALSE(Screen.WroteMuch());
 
-  // Insert mode: a white block on the next cell; the cell under it is shown
-  // as it was.
+  // A key, and the wait on the next cell in insert mode: the cursor moves
+  // there at once, and is a block once the program draws it so; the cell
+  // under it is shown as it was.
   DrawGlyphs(44, 21, MakeText<1>("1"));
-  DrawGlyphs(45, 21, MakeText<1>("█"));
+  TakeKey();
+  WaitAt(45, 21);
   EXPECT_EQ(Shown(Screen),
-            "\x1b[1 q\x1b[22;46H\x1b"
+            "\x1b[22;46H\x1b"
             "7");
+  DrawGlyphs(45, 21, MakeText<1>("█"));
+  EXPECT_EQ(Shown(Screen), "\x1b[1 q");
   DrawGlyphs(45, 21, MakeText<1>("5"));
   EXPECT_EQ(Shown(Screen), "");
 
-  // The cell shows something else: the cursor has gone.
+  // The cell changes while the wait goes on: it is written, the cursor stays.
   DrawGlyphs(45, 21, MakeText<1>(" "));
-  EXPECT_EQ(Shown(Screen), "\x1b[22;46H \x1b[?25l");
+  EXPECT_EQ(Shown(Screen),
+            "\x1b[22;46H \x1b"
+            "8");
+
+  // The wait ends: the cursor goes at once, however the cell looks.
+  TakeKey();
+  EXPECT_EQ(Shown(Screen), "\x1b[?25l");
+  // A screen drawn over it with a blank like the cell's, and a wait with the
+  // cursor parked off the grid (the help viewer's): no cursor comes back.
+  ClearWindow(0, 1, 1, 77, 27);
+  WaitAt(0, 32);
+  EXPECT_EQ(Shown(Screen).find("\x1b[?25h"), std::string::npos);
+  EXPECT_EQ(Shown(Screen), "");
 
   // A terminal that cannot shape its cursor is shown the cursor as drawn.
+  DrawGlyphs(44, 21, MakeText<1>("1"));
+  TakeKey();
+  WaitAt(44, 21);
   TerminalScreen Plain(ColourDepth::Direct);
   Plain.SetSize(80, 30);
   Shown(Plain);
@@ -360,7 +476,7 @@ TEST(TerminalScreenTest, TheNoticeHidesTheTerminalsCursor) {
   Screen.UseTerminalCursor(true);
   Screen.SetSize(80, 30);
   Shown(Screen);
-  DrawUnderlineCursor(44, 21);
+  WaitAt(44, 21);
   ASSERT_EQ(Count(Shown(Screen), "\x1b[?25h"), 1);
   Screen.SetSize(79, 30);
   std::string Notice = Shown(Screen);
@@ -384,14 +500,27 @@ TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
   std::string Notice = Shown(Screen);
   EXPECT_EQ(Notice,
             "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at least 80 x 30 cells; this terminal has 79 x 30. Please make "
-            "it\x1b[2;1Hlarger.\x1b[3;1HAlt-X or Ctrl-C ends MERIDOX.");
+            "it\x1b[2;1Hlarger (for example xterm -geometry 80x30), or run meridox --window where a\x1b[3;1Hdisplay "
+            "is reachable, or meridox --calc for one answer. With 80 columns and 12\x1b[4;1Hrows or more it shows "
+            "part of the screen at a time.\x1b[5;1HAlt-X or Ctrl-C ends MERIDOX.");
   EXPECT_TRUE(Screen.TooSmall(Display));
   EXPECT_EQ(Shown(Screen), "") << "the notice is written once";
   Screen.SetSize(20, 29);
   EXPECT_EQ(Shown(Screen),
             "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at\x1b[2;1Hleast 80 x 30 cells;\x1b[3;1Hthis terminal "
-            "has\x1b[4;1H20 x 29. Please make\x1b[5;1Hit larger.\x1b[6;1HAlt-X or Ctrl-C ends\x1b[7;1HMERIDOX.")
-      << "wrapped to a narrow terminal";
+            "has\x1b[4;1H20 x 29. Please make\x1b[5;1Hit larger (for\x1b[6;1Hexample xterm\x1b[7;1H-geometry 80x30), "
+            "or\x1b[8;1Hrun meridox --window\x1b[9;1Hwhere a display is\x1b[10;1Hreachable, or\x1b[11;1Hmeridox "
+            "--calc for\x1b[12;1Hone answer. With 80\x1b[13;1Hcolumns and 12 rows\x1b[14;1Hor more it "
+            "shows\x1b[15;1Hpart of the screen\x1b[16;1Hat a time.\x1b[17;1HAlt-X or Ctrl-C ends\x1b[18;1HMERIDOX.")
+      << "wrapped to a narrow terminal, an example broken only where it does not fit on a line";
+  Screen.SetSize(30, 4);
+  EXPECT_EQ(Shown(Screen),
+            "\x1b[0m\x1b[2J\x1b[1;1HMERIDOX needs at least 80 x 30\x1b[2;1Hcells; this terminal has\x1b[3;1H30 x "
+            "4. Please make it larger\x1b[4;1HAlt-X or Ctrl-C ends MERIDOX.")
+      << "how to leave shows where the rest does not fit";
+  Screen.SetSize(80, 11);
+  EXPECT_NE(Shown(Screen).find("80 x 30 cells; this terminal has 80 x 11"), std::string::npos)
+      << "fewer than 12 rows: the notice";
   Screen.SetSize(80, 30);
   EXPECT_FALSE(Screen.TooSmall(Display));
   std::string Again = Shown(Screen);
@@ -402,6 +531,56 @@ TEST(TerminalScreenTest, TheGridIsCentredAndASmallTerminalGetsANotice) {
   BiosSetMode(0x03);
   Screen.SetSize(80, 25);
   EXPECT_EQ(Shown(Screen).find("at least"), std::string::npos);
+}
+
+// A terminal of 80 x 12 shows 12 of the main screen's rows: those of the
+// menu's box around the bar, as far as it must move from the top; the wheel
+// and the view key move it by hand within the screen's 30 rows, and the
+// mouse is reported while rows are hidden, no longer once all show.
+TEST(TerminalScreenTest, AViewOfFewerRowsFollowsTheBarAndScrollsByHand) {
+  UseTestHost();
+  HighlightedItem = 6;
+  DrawMainScreen();
+  TerminalScreen Screen(ColourDepth::Direct);
+  Screen.SetSize(80, 12);
+  EXPECT_FALSE(Screen.TooSmall(Display));
+  EXPECT_TRUE(Screen.ShowsView(Display));
+  std::string Out = Shown(Screen);
+  EXPECT_NE(Out.find(MouseReportingSequence(true)), std::string::npos);
+  std::vector<std::string> Rows = ShownRows(Out);
+  EXPECT_NE(Rows[1].find("Free software"), std::string::npos) << "grid row 6 on the second: rows 5-16 show";
+  EXPECT_NE(Rows[9].find("(6) VSWR"), std::string::npos) << Rows[9];
+  EXPECT_NE(Rows[11].find("\u255A"), std::string::npos) << "the box's bottom on the last row";
+  EXPECT_EQ(Shown(Screen), "") << "nothing changed, the view stays";
+  struct Step {
+    int Wheel;     // notches of three rows, or 0 for the view key
+    int FirstRow;  // the grid's row on the terminal's first
+  } Steps[] = {{1, 8}, {3, 17}, {1, 18}, {-10, 0}, {0, 6}, {0, 12}, {0, 18}, {0, 0}};
+  for (const Step& Each : Steps) {
+    if (Each.Wheel)
+      Screen.ScrollView(3 * Each.Wheel);
+    else
+      Screen.PageView();
+    Rows = ShownRows(Shown(Screen));
+    // The screen's own rows as text; the title's rows, which the terminal
+    // writes as text where the screen has none, left out.
+    std::string Text = ScreenText(Display);
+    std::vector<std::string> Lines;
+    for (size_t From = 0, End; (End = Text.find('\n', From)) != std::string::npos; From = End + 1)
+      Lines.push_back(Text.substr(From, End - From));
+    SCOPED_TRACE(testing::Message() << "view from row " << Each.FirstRow);
+    ASSERT_EQ(Lines.size(), 30u);
+    for (int Row = 0; Row < 12; ++Row) {
+      const std::string& Line = Lines[static_cast<size_t>(Each.FirstRow + Row)];
+      if (Line.find("\uFFFD") == std::string::npos) {
+        EXPECT_EQ(Rows[Row], Line) << "terminal row " << Row;
+      }
+    }
+  }
+  Screen.SetSize(80, 30);
+  EXPECT_NE(Shown(Screen).find(MouseReportingSequence(false)), std::string::npos);
+  EXPECT_FALSE(Screen.ShowsView(Display));
+  HighlightedItem = 1;
 }
 
 }  // namespace

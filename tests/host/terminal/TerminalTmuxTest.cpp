@@ -1,11 +1,13 @@
-// meridox --terminal in a real terminal: a detached tmux pane of 80 x 30 on a
-// private server. Keys are sent as tmux sends them, the pane is captured and
-// compared with what the script host shows for the same keys, and the
-// terminal must be given back after every kind of end.
+// meridox --terminal in a real terminal: a detached tmux pane of 80 x 30 (or
+// fewer rows, for the view) on a private server. Keys are sent as tmux sends
+// them, the pane is captured and compared with what the script host shows
+// for the same keys, and the terminal must be given back after every kind
+// of end.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,10 +65,11 @@ bool WaitFor(const std::function<bool()>& Condition, double Seconds = 15) {
 // One detached pane running a shell command, on a tmux server of its own.
 class TmuxPane {
  public:
-  explicit TmuxPane(const std::string& Command) {
+  explicit TmuxPane(const std::string& Command, int Columns = 80, int Rows = 30) {
     static int Made = 0;
     Socket = "meridox-test-" + std::to_string(getpid()) + "-" + std::to_string(++Made);
-    Tmux("new-session -d -s t -x 80 -y 30 " + Quote(Command) + " \\; set-option -g status off");
+    Tmux("new-session -d -s t -x " + std::to_string(Columns) + " -y " + std::to_string(Rows) + " " + Quote(Command) +
+         " \\; set-option -g status off");
   }
   ~TmuxPane() { Tmux("kill-server"); }
 
@@ -128,20 +131,22 @@ std::vector<std::string> WithTitleText(std::vector<std::string> Script) {
   return Script;
 }
 
-// Where the pane's text differs from the script host's, ignoring the cells
-// the script host cannot name (a cursor over a glyph) and the clock, which
-// runs on real time here. Empty when they agree.
-std::string Difference(const std::vector<std::string>& Pane, const std::vector<std::string>& ScriptText) {
-  if (Pane.size() < ScriptText.size()) return "the pane has " + std::to_string(Pane.size()) + " lines";
+// Where the pane's text differs from the script host's Rows rows from
+// FirstRow on (all of them where Rows is 0; fewer for a view), ignoring the cells the script host cannot name (a cursor
+// over a glyph) and the clock, which runs on real time here. Empty when they agree.
+std::string Difference(const std::vector<std::string>& Pane, const std::vector<std::string>& ScriptText,
+                       size_t FirstRow = 0, size_t Rows = 0) {
+  if (Rows == 0) Rows = ScriptText.size() - FirstRow;
+  if (Pane.size() < Rows) return "the pane has " + std::to_string(Pane.size()) + " lines";
   std::vector<std::string> Script = WithTitleText(ScriptText);
-  for (size_t Row = 0; Row < Script.size(); ++Row)
+  for (size_t Row = FirstRow; Row < FirstRow + Rows; ++Row)
     for (int Column = 0; Column < 80; ++Column) {
       std::string Expected = Cells(Script[Row], Column, Column);
       if (Expected == "\uFFFD" || (Row == 29 && Column >= 70)) continue;
-      std::string Shown = Cells(Pane[Row], Column, Column);
+      std::string Shown = Cells(Pane[Row - FirstRow], Column, Column);
       if (Shown != Expected)
         return "row " + std::to_string(Row) + ", column " + std::to_string(Column) + ": '" + Shown + "', not '" +
-               Expected + "'\npane:   " + Pane[Row] + "\nscript: " + Script[Row];
+               Expected + "'\npane:   " + Pane[Row - FirstRow] + "\nscript: " + Script[Row];
     }
   return "";
 }
@@ -199,11 +204,13 @@ PaneColours ParseColours(const std::string& Captured) {
   return Grid;
 }
 
-// Whether the pane shows each colour index of the script host's screen as
-// one colour throughout: backgrounds everywhere, foregrounds of the cells
-// that show a character. Empty when it does.
+// Whether the pane shows each colour index of the script host's screen (its
+// Rows rows from FirstRow on; all where Rows is 0) as one colour throughout:
+// backgrounds everywhere, foregrounds of the cells that show a character.
+// Empty when it does.
 std::string ColourDifference(const PaneColours& Pane, const std::vector<std::string>& Script,
-                             const std::vector<std::vector<std::string>>& Attributes) {
+                             const std::vector<std::vector<std::string>>& Attributes, size_t FirstRow = 0,
+                             size_t Rows = 0) {
   std::map<int, long> Shown;
   auto Check = [&](int Index, long Rgb, size_t Row, int Column) -> std::string {
     auto [Place, New] = Shown.emplace(Index, Rgb);
@@ -213,17 +220,20 @@ std::string ColourDifference(const PaneColours& Pane, const std::vector<std::str
                   Index, static_cast<unsigned long>(Rgb), static_cast<unsigned long>(Place->second));
     return Text;
   };
-  for (size_t Row = 0; Row < Script.size() && Row < Attributes.size(); ++Row)
+  size_t End = Rows == 0 ? Script.size() : std::min(Script.size(), FirstRow + Rows);
+  for (size_t Row = FirstRow; Row < End && Row < Attributes.size(); ++Row)
     for (int Column = 0; Column < 80; ++Column) {
       std::string Character = Cells(Script[Row], Column, Column);
       if (Character == "\uFFFD" || (Row == 29 && Column >= 70)) continue;
-      if (Row >= Pane.Background.size() || Column >= static_cast<int>(Pane.Background[Row].size()))
+      size_t PaneRow = Row - FirstRow;
+      if (PaneRow >= Pane.Background.size() || Column >= static_cast<int>(Pane.Background[PaneRow].size()))
         return "the pane's colours end at row " + std::to_string(Row);
       const std::string& Pair = Attributes[Row][Column];
       int Foreground = std::stoi(Pair.substr(0, 1), nullptr, 16),
           Background = std::stoi(Pair.substr(1, 1), nullptr, 16);
-      std::string Problem = Check(Background + 16, Pane.Background[Row][Column], Row, Column);
-      if (Problem.empty() && Character != " ") Problem = Check(Foreground, Pane.Foreground[Row][Column], Row, Column);
+      std::string Problem = Check(Background + 16, Pane.Background[PaneRow][Column], Row, Column);
+      if (Problem.empty() && Character != " ")
+        Problem = Check(Foreground, Pane.Foreground[PaneRow][Column], Row, Column);
       if (!Problem.empty()) return Problem;
     }
   // Foregrounds and backgrounds of one index agree too.
@@ -472,6 +482,177 @@ TEST(TerminalTmuxTest, ASmallTerminalShowsANoticeAndALargeOneTheGridCentred) {
   })) << Pane.Tmux("capture-pane -p -t t");
 }
 
+// The script host's screen after some keys, to be seen in a view.
+struct ScriptScreen {
+  std::vector<std::string> Text;
+  std::vector<std::vector<std::string>> Attributes;
+  explicit ScriptScreen(const std::string& Keys) : Text(ScreenAfter(Keys)), Attributes(AttributesAfter(Keys)) {}
+};
+
+// Waits until the pane of Rows rows shows Script's rows from Top on, every
+// cell the script host's, its character and its colours; the difference
+// where it does not.
+std::string AwaitView(const TmuxPane& Pane, const ScriptScreen& Script, int Top, int Rows) {
+  std::string Problem;
+  WaitFor([&] {
+    Problem = Difference(Pane.Text(), Script.Text, Top, Rows);
+    if (Problem.empty())
+      Problem = ColourDifference(ParseColours(Pane.Coloured()), Script.Text, Script.Attributes, Top, Rows);
+    return Problem.empty();
+  });
+  return Problem;
+}
+
+// The mouse's reports as the pane has them: the button events' mode and the
+// SGR form.
+std::string MouseModes(const TmuxPane& Pane) { return Pane.Format("#{mouse_standard_flag} #{mouse_sgr_flag}"); }
+
+// A terminal of 80 columns and 12 to 29 rows shows that many rows of the
+// screen, each cell the program's own as the script host shows it, and the
+// view follows what the user works on: the main menu's bar, the field being
+// edited (the calculator window's box), the top of the help page.
+TEST(TerminalTmuxTest, AViewOfFewerRowsFollowsTheBarTheFieldAndTheHelpPage) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct ViewCase {
+    const char* Name;
+    int Rows;
+    std::vector<std::string> TmuxKeys;
+    const char* ScriptKeys;
+    int Top;     // the screen's row on the pane's first
+    int Cursor;  // the screen's row of the terminal's cursor, or -1 for none
+  } Cases[] = {
+      {"the main menu", 24, {}, "", 0, -1},
+      {"the bar on item 6", 24, {"Down", "Down", "Down", "Down", "Down"}, "<Down><Down><Down><Down><Down>", 0, -1},
+      {"a calculator's first field", 24, {"3"}, "3", 2, 21},
+      {"its third field", 24, {"3", "Down", "Down"}, "3<Down><Down>", 2, 23},
+      {"the help page", 24, {"3", "F1"}, "3<F1>", 0, -1},
+      {"the help's next page", 24, {"F1", "NPage", "NPage"}, "<F1><PgDn><PgDn>", 0, -1},
+      {"back in the menu from a calculator", 24, {"3", "Escape"}, "3<Esc>", 2, -1},
+      {"12 rows: the main menu", 12, {}, "", 5, -1},
+      {"12 rows: a calculator", 12, {"9", "Down"}, "9<Down>", 14, 22},
+      {"12 rows: back in the menu", 12, {"9", "Escape"}, "9<Esc>", 8, -1},
+  };
+  for (const ViewCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ScriptScreen Script(Case.ScriptKeys);
+    TmuxPane Pane(MeridoxCommand("") + "; sleep 600", 80, Case.Rows);
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("MERIDOX") || Pane.Shows("Free software"); }))
+        << Pane.Tmux("capture-pane -p -t t");
+    Pause(300);
+    for (const std::string& Key : Case.TmuxKeys) Pane.Key(Key);
+    EXPECT_EQ(AwaitView(Pane, Script, Case.Top, Case.Rows), "");
+    EXPECT_EQ(MouseModes(Pane), "1 1") << "the wheel is reported while rows are hidden";
+    std::string Cursor = Case.Cursor < 0 ? "0" : std::to_string(Case.Cursor - Case.Top) + " 1";
+    EXPECT_TRUE(WaitFor(
+        [&] { return Pane.Format(Case.Cursor < 0 ? "#{cursor_flag}" : "#{cursor_y} #{cursor_flag}") == Cursor; }, 3))
+        << Pane.Format("#{cursor_y} #{cursor_flag}");
+  }
+}
+
+// The mouse wheel (three rows a notch) and F8 (half the view on, from the
+// bottom back to the top) scroll the view by hand, in the help viewer too,
+// which they do not close; the next key to the program makes it follow
+// again. The terminal's mouse reports are off again at the end.
+TEST(TerminalTmuxTest, TheWheelAndF8ScrollTheViewByHand) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const char* WheelDown = "send-keys -t t -H 1b 5b 3c 36 35 3b 31 30 3b 31 30 4d";  // ESC [ < 65 ; 10 ; 10 M
+  const char* WheelUp = "send-keys -t t -H 1b 5b 3c 36 34 3b 31 30 3b 31 30 4d";    // ESC [ < 64 ; 10 ; 10 M
+  ScriptScreen Menu(""), Moved("<Down>"), Help("<F1>");
+  TmuxPane Pane(MeridoxCommand("") + "; echo \"ended $?\"; sleep 600", 80, 12);
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); })) << Pane.Tmux("capture-pane -p -t t");
+  struct Step {
+    const char* Action;  // a tmux command, or a key's name for Pane.Key
+    const ScriptScreen& Screen;
+    int Top;
+  } Steps[] = {
+      {WheelDown, Menu, 8}, {WheelDown, Menu, 11}, {"F8", Menu, 17},   {"F8", Menu, 18},
+      {"F8", Menu, 0},      {WheelUp, Menu, 0},    {"Down", Moved, 5}, {"F1", Help, 0},
+      {"F8", Help, 6},      {WheelDown, Help, 9},  {WheelUp, Help, 6},
+  };
+  EXPECT_EQ(AwaitView(Pane, Menu, 5, 12), "");
+  for (const Step& Each : Steps) {
+    SCOPED_TRACE(testing::Message() << Each.Action << " to row " << Each.Top);
+    if (std::string(Each.Action).find(' ') != std::string::npos) {
+      Pane.Tmux(Each.Action);
+      Pause(150);
+    } else {
+      Pane.Key(Each.Action);
+    }
+    EXPECT_EQ(AwaitView(Pane, Each.Screen, Each.Top, 12), "");
+  }
+  Pane.Key("Escape");
+  Pane.Key("M-x");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("ended 0"); })) << Pane.Tmux("capture-pane -p -t t");
+  EXPECT_EQ(MouseModes(Pane), "0 0");
+}
+
+// A terminal wider than the grid marks hidden rows in its spare column right
+// of the grid, which holds no cell of the program: ▲ on its first row while
+// rows are hidden above, ▼ on its last while rows are hidden below.
+TEST(TerminalTmuxTest, HiddenRowsAreMarkedInASpareColumn) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const char* WheelDown = "send-keys -t t -H 1b 5b 3c 36 35 3b 31 30 3b 31 30 4d";
+  TmuxPane Pane(MeridoxCommand("") + "; sleep 600", 82, 24);
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); })) << Pane.Tmux("capture-pane -p -t t");
+  std::vector<std::string> Script = ScreenAfter("");
+  struct Step {
+    int Top;
+    const char *Above, *Below;
+  } Steps[] = {{0, " ", "\u25BC"}, {3, "\u25B2", "\u25BC"}, {6, "\u25B2", " "}};
+  for (const Step& Each : Steps) {
+    SCOPED_TRACE(Each.Top);
+    if (Each.Top > 0) Pane.Tmux(WheelDown);
+    std::string Problem;
+    EXPECT_TRUE(WaitFor([&] {
+      std::vector<std::string> Text = Pane.Text(), Grid;
+      if (Text.size() < 24) return false;
+      for (const std::string& Line : Text) Grid.push_back(Cells(Line, 1, 80));
+      Problem = Difference(Grid, Script, Each.Top, 24);
+      if (Problem.empty() && Cells(Text[0], 81, 81) != Each.Above) Problem = "above: " + Text[0];
+      if (Problem.empty() && Cells(Text[23], 81, 81) != Each.Below) Problem = "below: " + Text[23];
+      return Problem.empty();
+    })) << Problem;
+  }
+}
+
+// The terminal's cursor goes with the program's, every time: in the help
+// page opened from a field (3 <Down> <Down> <End> <F1>), and after an Esc
+// that comes just after the block cursor first blinks on a new cell.
+TEST(TerminalTmuxTest, NoCursorWhereTheProgramShowsNone) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane Pane(MeridoxCommand("") + "; sleep 600");
+  ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); })) << Pane.Tmux("capture-pane -p -t t");
+  auto NeverShown = [&](const std::string& Where) {
+    for (int Look = 0; Look < 6; ++Look) {
+      EXPECT_EQ(Pane.Format("#{cursor_flag}"), "0") << Where << ", look " << Look;
+      Pause(60);
+    }
+  };
+  for (int Run = 0; Run < 4; ++Run) {
+    SCOPED_TRACE(testing::Message() << "run " << Run);
+    for (const char* Key : {"3", "Down", "Down", "End"}) Pane.Key(Key);
+    EXPECT_TRUE(WaitFor([&] { return Pane.Format("#{cursor_x} #{cursor_y} #{cursor_flag}") == "53 23 1"; }, 3))
+        << Pane.Format("#{cursor_x} #{cursor_y} #{cursor_flag}");
+    Pane.Key("F1");
+    ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Information and Help"); }));
+    NeverShown("the help page");
+    Pane.Key("Escape");  // back to the window
+    Pane.Key("Escape");  // and to the menu
+    NeverShown("the main menu");
+  }
+  Pane.Key("3");
+  Pane.Key("IC");  // insert mode: the block cursor
+  for (int Run = 0; Run < 6; ++Run) {
+    SCOPED_TRACE(testing::Message() << "Esc " << Run * 20 << " ms after the move");
+    Pane.Tmux("send-keys -t t Right");
+    Pause(Run * 20);
+    Pane.Key("Escape");
+    NeverShown("the main menu");
+    Pane.Key("3");
+  }
+  Pane.Key("IC");
+}
+
 TEST(TerminalTmuxTest, UnderTheNoticeKeysGoNowhereButAltXAndCtrlCEndTheProgram) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   std::vector<std::string> Menu = ScreenAfter("");
@@ -480,17 +661,17 @@ TEST(TerminalTmuxTest, UnderTheNoticeKeysGoNowhereButAltXAndCtrlCEndTheProgram) 
     TmuxPane Pane(MeridoxCommand("") + "; echo \"ended $?\"; sleep 600");
     Pane.Tmux("set-option -g window-size manual");
     ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Press keys 1"); }));
-    Pane.Tmux("resize-window -t t -x 80 -y 24");
+    Pane.Tmux("resize-window -t t -x 80 -y 11");
     ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Alt-X or Ctrl-C ends MERIDOX."); }))
         << Pane.Tmux("capture-pane -p -t t");
-    EXPECT_TRUE(Pane.Shows("this terminal has 80 x 24")) << Pane.Tmux("capture-pane -p -t t");
+    EXPECT_TRUE(Pane.Shows("this terminal has 80 x 11")) << Pane.Tmux("capture-pane -p -t t");
     // Keys that would open a calculator, the help, change a colour.
     for (const char* Key : {"3", "F1", "F9", "Down", "Enter", "Escape", "M-c"}) Pane.Key(Key);
     Pane.Tmux("resize-window -t t -x 80 -y 30");
     std::string Problem;
     EXPECT_TRUE(WaitFor([&] { return (Problem = Difference(Pane.Text(), Menu)).empty(); }, 5))
         << "the main menu as it was: " << Problem;
-    Pane.Tmux("resize-window -t t -x 80 -y 25");
+    Pane.Tmux("resize-window -t t -x 79 -y 25");
     ASSERT_TRUE(WaitFor([&] { return Pane.Shows("Alt-X or Ctrl-C"); })) << Pane.Tmux("capture-pane -p -t t");
     Pane.Key(Ending);
     EXPECT_TRUE(WaitFor([&] { return Pane.Shows("ended 0"); })) << Pane.Tmux("capture-pane -p -t t");

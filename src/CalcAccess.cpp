@@ -1,9 +1,14 @@
-#include "CalcProgramAccess.h"
+#include "CalcAccess.h"
+
+#include <string>
 
 #include "app/ExitHandler.h"
 #include "console/Furniture.h"
 #include "engine/Catalogue.h"
+#include "engine/Formulas.h"
+#include "engine/NumberDisplay.h"
 #include "platform/Dos.h"
+#include "window/CalculatorWindow.h"
 #include "window/WindowLayout.h"
 
 CalcProgram CalculatorAccess() {
@@ -27,6 +32,13 @@ CalcProgram CalculatorAccess() {
   };
   Access.LastEditableRow = LastEditableRow;
   Access.FieldValue = [](int Calculator, int Field) { return FieldValues[Calculator][Field]; };
+  Access.ResultValue = [] { return ResultValue; };
+  Access.FieldText = [](int Calculator, int Field) {
+    ShortString<40> Text = ValueText(FieldValues[Calculator][Field], FieldKind[Calculator][Field]);
+    return std::string(reinterpret_cast<const char*>(Text.Chars), Text.Length);
+  };
+  Access.FieldTakes = FieldTakes;
+  Access.EntryCharacters = LastTypingColumn - ValueColumn + 1;
   Access.KeepStart = [] { SaveFields(&Start); };
   Access.RestoreStart = [](int Calculator) { RestoreFields(Start, Calculator); };
   Access.Run = []() -> int { DosExit(RunProgram()); };

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "host/common/Excerpt.h"
-#include "host/script/KeyScript.h"  // the key script's limit, for --help
 #include "platform/Host.h"
 
 namespace {

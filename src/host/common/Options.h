@@ -1,8 +1,16 @@
 // The command line of meridox, parsed once by main and read by the hosts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// The most a key script (--keys-file) may hold: generous for any session (the
+// longest soak runs a few megabytes, the longest test scripts about 100 MB).
+// The script host's reader holds a piece at a time, so the bound is on the
+// run, not on memory. Named in --help; enforced by the key-script reader.
+constexpr size_t KeyScriptLimitBytes = 128 << 20;
+#define MERIDOX_KEY_SCRIPT_LIMIT_TEXT "128 MiB"
 
 struct Options {
   enum HostKind { Automatic, Script, Window, Terminal, Calculate } HostChoice = Automatic;

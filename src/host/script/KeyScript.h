@@ -6,11 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// The most a key script may hold: generous for any session (the longest soak
-// runs a few megabytes, the longest test scripts about 100 MB). The reader
-// holds a piece at a time, so the bound is on the run, not on memory.
-constexpr size_t KeyScriptLimitBytes = 128 << 20;
-#define MERIDOX_KEY_SCRIPT_LIMIT_TEXT "128 MiB"
+#include "host/common/Options.h"  // the most a key script may hold
 
 struct ScriptEvent {
   enum Kind { Press, Hold, Wait, Fault } Type;

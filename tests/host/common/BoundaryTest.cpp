@@ -1,6 +1,7 @@
 // The boundaries between the layers, read from the sources: a host source
 // includes its own folder's headers, the shared ones in host/common, and of
-// the platform only platform/Host.h, nothing of the program; the program and
+// the platform only platform/Host.h, nothing of the program (and host/common
+// nothing of any one host); the program and
 // the platform include nothing of a host, and the platform nothing of the
 // program. (The build's include roots refuse the same, which
 // tests/boundary/check-boundaries proves.) What --calc and --dump-fields need
@@ -69,7 +70,9 @@ TEST(BoundaryTest, HostSourcesIncludeOnlyHostHeadersAndTheHostInterface) {
     for (const auto& [Header, Angled] : Includes(Path)) {
       bool Allowed;
       if (!Angled) {
-        Allowed = Header.rfind("host/", 0) == 0 || Header == "platform/Host.h";
+        // What the hosts share depends on no one host.
+        const char* Hosts = Path.rfind(Root + "common/", 0) == 0 ? "host/common/" : "host/";
+        Allowed = Header.rfind(Hosts, 0) == 0 || Header == "platform/Host.h";
       } else {
         Allowed = true;  // a system header, unless it names a folder of ours
         for (const char* Ours : {"app/", "console/", "engine/", "window/", "platform/", "host/"})

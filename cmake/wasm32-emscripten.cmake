@@ -19,8 +19,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${MERIDOX_NODE};--no-experimental-fetch;--sta
 
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-# GMP and MPFR for wasm32, from scripts/build-wasm-deps; nothing of the build
-# machine's own libraries.
+# MPFR for wasm32, from scripts/build-wasm-deps; nothing of the build
+# machine's own libraries. GMP's part there is mini-gmp, compiled into MPFR's
+# library: that library stands for GMP's too.
 set(MERIDOX_WASM_DEPS "${CMAKE_CURRENT_LIST_DIR}/../build/wasm-deps/prefix"
-    CACHE PATH "Where scripts/build-wasm-deps installed GMP and MPFR for wasm32")
+    CACHE PATH "Where scripts/build-wasm-deps installed MPFR over mini-gmp for wasm32")
 list(APPEND CMAKE_FIND_ROOT_PATH "${MERIDOX_WASM_DEPS}")
+set(MERIDOX_GMP_LIBRARY "${MERIDOX_WASM_DEPS}/lib/libmpfr.a" CACHE FILEPATH "GMP's part of MPFR's library (mini-gmp)")

@@ -14,8 +14,13 @@ namespace {
 
 constexpr mpfr_prec_t Bits = 64;
 
+// X exactly: 17 hexadecimal digits hold a 64-bit mantissa however its bits
+// fall, and the exponent of 16 the digits stand before.
 void Show(const char* Name, mpfr_srcptr X, int Ternary) {
-  mpfr_printf("%s %Ra %d\n", Name, X, Ternary > 0 ? 1 : Ternary < 0 ? -1 : 0);
+  mpfr_exp_t Exponent = 0;
+  char* Digits = mpfr_get_str(nullptr, &Exponent, 16, 17, X, MPFR_RNDN);
+  std::printf("%s %s@%ld %d\n", Name, Digits, static_cast<long>(Exponent), Ternary > 0 ? 1 : Ternary < 0 ? -1 : 0);
+  mpfr_free_str(Digits);
 }
 
 }  // namespace
@@ -49,7 +54,7 @@ int main() {
       Show("add", R, mpfr_add(R, A, B, MPFR_RNDN));
       Show("sub", R, mpfr_sub(R, B, A, MPFR_RNDN));
     }
-  std::printf("mpfr %s, gmp %s\n", mpfr_get_version(), gmp_version);
+  std::printf("mpfr %s\n", mpfr_get_version());  // GMP's version differs: the wasm build has mini-gmp
   mpfr_clears(A, B, R, static_cast<mpfr_ptr>(nullptr));
   return 0;
 }

@@ -25,4 +25,4 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 set(MERIDOX_WASM_DEPS "${CMAKE_CURRENT_LIST_DIR}/../build/wasm-deps/prefix"
     CACHE PATH "Where scripts/build-wasm-deps installed MPFR over mini-gmp for wasm32")
 list(APPEND CMAKE_FIND_ROOT_PATH "${MERIDOX_WASM_DEPS}")
-set(MERIDOX_GMP_LIBRARY "${MERIDOX_WASM_DEPS}/lib/libmpfr.a" CACHE FILEPATH "GMP's part of MPFR's library (mini-gmp)")
+set(MERIDOX_GMP_LIBRARY "${MERIDOX_WASM_DEPS}/lib/libmpfr.a")

@@ -53,6 +53,18 @@ std::string Names(const std::vector<TerminalKey>& Keys) {
   return Text;
 }
 
+// The keys of Chunks, each arriving after what came before it timed out.
+std::string NamesTimedOut(const std::vector<std::string>& Chunks) {
+  TerminalDecoder Decoder;
+  std::vector<TerminalKey> Keys;
+  for (const std::string& Chunk : Chunks) {
+    Decoder.Feed(Chunk.data(), Chunk.size(), &Keys);
+    if (Decoder.Waiting()) Decoder.TimeOut(&Keys);
+    EXPECT_FALSE(Decoder.Waiting());
+  }
+  return Names(Keys);
+}
+
 // The keys that Bytes give, fed at once or byte by byte (then timed out, as
 // the host does once nothing more comes).
 std::string Decode(const std::string& Bytes, bool ByteByByte = false) {
@@ -255,14 +267,7 @@ TEST(TerminalInputTest, TerminalStringsAndOverlongSequencesTypeNothing) {
       {{"\x1b[" + Long, "x"}, "'x'"}, {{"\x1bP", "x"}, "S-A-P 'x'"},
   };
   for (const TimedCase& Case : Timed) {
-    TerminalDecoder Decoder;
-    std::vector<TerminalKey> Keys;
-    for (const std::string& Chunk : Case.Chunks) {
-      Decoder.Feed(Chunk.data(), Chunk.size(), &Keys);
-      if (Decoder.Waiting()) Decoder.TimeOut(&Keys);
-      EXPECT_FALSE(Decoder.Waiting());
-    }
-    EXPECT_EQ(Names(Keys), Case.Keys) << testing::PrintToString(Case.Chunks);
+    EXPECT_EQ(NamesTimedOut(Case.Chunks), Case.Keys) << testing::PrintToString(Case.Chunks);
   }
 }
 
@@ -282,14 +287,7 @@ TEST(TerminalInputTest, EscapeStandsAloneOnlyWhenNothingFollowsInTime) {
       {{"\x1b", "\x1b", "\x1b[B"}, "Escape Escape Down"},
   };
   for (const TimedCase& Case : Cases) {
-    TerminalDecoder Decoder;
-    std::vector<TerminalKey> Keys;
-    for (const std::string& Chunk : Case.Chunks) {
-      Decoder.Feed(Chunk.data(), Chunk.size(), &Keys);
-      if (Decoder.Waiting()) Decoder.TimeOut(&Keys);
-      EXPECT_FALSE(Decoder.Waiting());
-    }
-    EXPECT_EQ(Names(Keys), Case.Keys) << testing::PrintToString(Case.Chunks);
+    EXPECT_EQ(NamesTimedOut(Case.Chunks), Case.Keys) << testing::PrintToString(Case.Chunks);
   }
   // Before the timeout nothing is decided.
   TerminalDecoder Decoder;

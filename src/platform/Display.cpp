@@ -365,6 +365,10 @@ const SpreadTable Spread;
 void DisplayRenderArea(const DisplayState& State, PictureArea Area, uint32_t* Pixels) {
   uint32_t Colours[16];
   DisplayPaletteRgb(State, Colours);
+  DisplayRenderAreaIn(State, Area, Colours, Pixels);
+}
+
+void DisplayRenderAreaIn(const DisplayState& State, PictureArea Area, const uint32_t Colours[16], uint32_t* Pixels) {
   if (State.Mode == GraphicsMode) {
     // A byte of each plane at a time: the colour indices of its eight pixels
     // at once, from four table lookups.

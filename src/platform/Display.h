@@ -136,3 +136,8 @@ int DisplayChangedAreas(const DisplayState& State, const DisplayChanges& Changes
 // Renders only Area of the picture into Pixels (laid out as for
 // DisplayRender). Called by the desktop host for what changed.
 void DisplayRenderArea(const DisplayState& State, PictureArea Area, uint32_t* Pixels);
+
+// As DisplayRenderArea, each colour index i shown as Colours[i], in the pixel
+// format of the caller's choosing (from DisplayPaletteRgb): the browser host
+// renders in the canvas's byte order.
+void DisplayRenderAreaIn(const DisplayState& State, PictureArea Area, const uint32_t Colours[16], uint32_t* Pixels);

@@ -7,6 +7,7 @@
 // the program's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/BiosKeys.h"  // the keyboard's shift bits, scan codes and keystrokes
@@ -63,10 +64,11 @@ class Host {
   virtual void ClipboardScreen() {}
 
   // The file Name (in the current directory) has been written whole and put
-  // in place, replacing any file of that name. A host whose files live
-  // elsewhere than the user's (a page's memory) hands it on; others need do
-  // nothing. Called by DosPutReplacementInPlace.
-  virtual void FilePlaced(const char* Name) { (void)Name; }
+  // in place, replacing any file of that name. Where the platform keeps its
+  // files in memory (the browser edition's page) they are its Size Bytes,
+  // which the host hands on; a file on the disk comes with none (Bytes null),
+  // and its host need do nothing. Called by DosPutReplacementInPlace.
+  virtual void FilePlaced(const char* Name, const uint8_t* Bytes, size_t Size) { (void)Name, (void)Bytes, (void)Size; }
 
   // The program ends with this process status; the host shows or writes what
   // it must and gives the machine back. Called once by DosExit.

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/browser/BrowserKeys.h"
@@ -38,8 +38,9 @@ int meridox_clock_setting();
 int meridox_fault_asked();
 // The picture's size and the border's colour (0xRRGGBB) changed.
 void meridox_picture(int Width, int Height, int BorderRgb);
-// Width x Height pixels of R, G, B, A bytes at X, Y of the picture.
-void meridox_blit(const uint8_t* Rgba, int X, int Y, int Width, int Height);
+// The area X, Y, Width x Height of Frame, the whole picture (FrameWidth x
+// FrameHeight pixels of R, G, B, A bytes), changed.
+void meridox_blit(const uint8_t* Frame, int FrameWidth, int FrameHeight, int X, int Y, int Width, int Height);
 // The speaker sounds at Hz, or stops.
 void meridox_speaker(int Sounding, double Hz);
 // Text for the clipboard, in UTF-8.
@@ -155,10 +156,13 @@ class BrowserHost : public Host {
     uint32_t Border = EgaToRgb(Display.Border);
     bool Everything = Changes.Everything || Width != ShownWidth || Height != ShownHeight || Border != ShownBorder;
     if (Everything) {
+      if (Width != ShownWidth || Height != ShownHeight) {
+        // Left as they come: a whole picture is rendered and shown next.
+        Shown.reset(new uint32_t[static_cast<size_t>(Width) * Height]);
+        Rendered.reset(new uint32_t[static_cast<size_t>(Width) * Height]);
+      }
       ShownWidth = Width, ShownHeight = Height, ShownBorder = Border;
       meridox_picture(Width, Height, static_cast<int>(Border));
-      Shown.assign(static_cast<size_t>(Width) * Height, 0);
-      Rendered.resize(Shown.size());
     }
     PictureArea Areas[MostChangedAreas];
     int Count = 1;
@@ -180,17 +184,10 @@ class BrowserHost : public Host {
   }
   void ClipboardScreen() override { meridox_clipboard(ClipboardScreenText(Display).c_str()); }
 
-  void FilePlaced(const char* Name) override {
+  void FilePlaced(const char* Name, const uint8_t* Bytes, size_t Size) override {
     // The file is in the page's memory: its bytes go to the page, which
     // offers them as a download.
-    std::vector<uint8_t> Bytes;
-    if (FILE* File = std::fopen(Name, "rb")) {
-      uint8_t Block[4096];
-      size_t Read;
-      while ((Read = std::fread(Block, 1, sizeof Block, File)) > 0) Bytes.insert(Bytes.end(), Block, Block + Read);
-      std::fclose(File);
-      meridox_file_placed(Name, Bytes.data(), static_cast<int>(Bytes.size()));
-    }
+    if (Bytes) meridox_file_placed(Name, Bytes, static_cast<int>(Size));
   }
 
   void Finish(int Status) override {
@@ -255,35 +252,37 @@ class BrowserHost : public Host {
   // nothing), as R, G, B, A bytes.
   void Blit(const PictureArea& Area, bool Everything) {
     if (Area.Left >= Area.Right || Area.Top >= Area.Bottom) return;
+    // The palette in the canvas's R, G, B, A bytes (little-endian words).
+    uint32_t Colours[16];
+    DisplayPaletteRgb(Display, Colours);
+    for (uint32_t& Colour : Colours)
+      Colour = 0xFF000000u | (Colour & 0xFF) << 16 | (Colour & 0xFF00) | (Colour >> 16 & 0xFF);
+    DisplayRenderAreaIn(Display, Area, Colours, Rendered.get());
     size_t Width = static_cast<size_t>(ShownWidth);
-    DisplayRenderArea(Display, Area, Rendered.data());
+    if (Everything) {
+      // All of it is new: the rendering becomes what is shown.
+      std::swap(Shown, Rendered);
+      meridox_blit(reinterpret_cast<const uint8_t*>(Shown.get()), ShownWidth, ShownHeight, Area.Left, Area.Top,
+                   Area.Right - Area.Left, Area.Bottom - Area.Top);
+      return;
+    }
     int Left = Area.Right, Right = Area.Left, Top = Area.Bottom, Bottom = Area.Top;
     for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
       const uint32_t* New = &Rendered[Y * Width];
       const uint32_t* Old = &Shown[Y * Width];
       int First = Area.Left, Last = Area.Right - 1;
-      if (!Everything) {
-        while (First <= Last && New[First] == Old[First]) ++First;
-        if (First > Last) continue;
-        while (New[Last] == Old[Last]) --Last;
-      }
+      while (First <= Last && New[First] == Old[First]) ++First;
+      if (First > Last) continue;
+      while (New[Last] == Old[Last]) --Last;
       Left = std::min(Left, First), Right = std::max(Right, Last + 1);
       Top = std::min(Top, Y), Bottom = Y + 1;
     }
     if (Left >= Right) return;
-    int BlitWidth = Right - Left;
-    Rgba.resize(static_cast<size_t>(BlitWidth) * (Bottom - Top));
-    for (int Y = Top; Y < Bottom; ++Y) {
-      const uint32_t* From = &Rendered[Y * Width + Left];
-      std::memcpy(&Shown[Y * Width + Left], From, static_cast<size_t>(BlitWidth) * sizeof(uint32_t));
-      uint32_t* To = &Rgba[static_cast<size_t>(Y - Top) * BlitWidth];
-      // 0xRRGGBB to the canvas's R, G, B, A bytes (little-endian words).
-      for (int X = 0; X < BlitWidth; ++X) {
-        uint32_t Pixel = From[X];
-        To[X] = 0xFF000000u | (Pixel & 0xFF) << 16 | (Pixel & 0xFF00) | (Pixel >> 16 & 0xFF);
-      }
-    }
-    meridox_blit(reinterpret_cast<const uint8_t*>(Rgba.data()), Left, Top, BlitWidth, Bottom - Top);
+    for (int Y = Top; Y < Bottom; ++Y)
+      std::memcpy(&Shown[Y * Width + Left], &Rendered[Y * Width + Left],
+                  static_cast<size_t>(Right - Left) * sizeof(uint32_t));
+    meridox_blit(reinterpret_cast<const uint8_t*>(Shown.get()), ShownWidth, ShownHeight, Left, Top, Right - Left,
+                 Bottom - Top);
   }
 
   BrowserClock Clock;
@@ -297,7 +296,9 @@ class BrowserHost : public Host {
   std::deque<uint16_t> Paste;
   int ShownWidth = 0, ShownHeight = 0;
   uint32_t ShownBorder = 0xFFFFFFFF;
-  std::vector<uint32_t> Shown, Rendered, Rgba;  // what the canvas shows, a rendering, a blit
+  // What the canvas shows and a rendering of the picture's changed areas,
+  // both in the canvas's byte order.
+  std::unique_ptr<uint32_t[]> Shown, Rendered;
   bool Sounding = false;
   double Hz = 0;
   std::unique_ptr<SpeakerTone> Tone;

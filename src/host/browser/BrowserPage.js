@@ -20,6 +20,18 @@ mergeInto(LibraryManager.library, {
       MeridoxIO.wakeUp();
     },
     waiting: function() { return MeridoxIO.wake !== null; },
+    // Fills the Float32Array Out with the speaker's tone at SampleRate.
+    samples: 0,
+    sampleCount: 0,
+    renderTone: function(out, sampleRate) {
+      if (MeridoxIO.sampleCount < out.length) {
+        if (MeridoxIO.samples) _free(MeridoxIO.samples);
+        MeridoxIO.samples = _malloc(out.length * 4);
+        MeridoxIO.sampleCount = out.length;
+      }
+      _meridox_render_tone(MeridoxIO.samples, out.length, sampleRate);
+      out.set(HEAPF32.subarray(MeridoxIO.samples >> 2, (MeridoxIO.samples >> 2) + out.length));
+    },
     wakeUp: function() {
       var wake = MeridoxIO.wake;
       if (!wake) return;
@@ -79,8 +91,9 @@ mergeInto(LibraryManager.library, {
     Module.page.picture(width, height, '#' + ('00000' + border.toString(16)).slice(-6));
   },
 
-  meridox_blit: function(rgba, x, y, width, height) {
-    Module.page.blit(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), x, y, width, height);
+  meridox_blit: function(frame, frameWidth, frameHeight, x, y, width, height) {
+    Module.page.blit(new Uint8ClampedArray(HEAPU8.buffer, frame, frameWidth * frameHeight * 4), frameWidth, x, y,
+                     width, height);
   },
 
   meridox_speaker: function(on, hz) { Module.page.speaker(!!on, hz); },

@@ -39,10 +39,9 @@ const served = template
                            '<link rel="icon" href="icon.svg" type="image/svg+xml">',
                            '<link rel="apple-touch-icon" href="icon-256.png">',
                            '<link rel="manifest" href="manifest.webmanifest">',
-                           // both fetched at once, while the page's own script starts
-                           '<link rel="preload" href="meridox.wasm" as="fetch" type="application/wasm" crossorigin>',
-                           '<link rel="preload" href="meridox.js" as="script">'].join('\n'))
-  .replace('<!--body-->', () => '<script src="meridox-page.js"></script>');
+                           // fetched while the scripts load
+                           '<link rel="preload" href="meridox.wasm" as="fetch" type="application/wasm" crossorigin>'].join('\n'))
+  .replace('<!--body-->', () => '<script src="meridox.js"></script>\n<script src="meridox-page.js"></script>');
 fs.writeFileSync(path.join(web, 'index.html'), served);
 fs.writeFileSync(path.join(web, 'meridox-page.js'), pageScript);
 fs.writeFileSync(path.join(web, 'meridox.js'), script);
@@ -54,12 +53,12 @@ fs.copyFileSync(icon(256), path.join(web, 'icon-256.png'));
 fs.copyFileSync(path.join(iconDir, 'scalable', 'apps', 'org.meridox.Meridox.svg'), path.join(web, 'icon.svg'));
 
 // One file: the module in base64 and the scripts inline; the page takes
-// them from there rather than fetching (file:// allows no fetch).
+// the module from there rather than fetching it (file:// allows no fetch).
 const single = template
   .replace('<!--head-->', () => `<link rel="icon" href="data:image/png;base64,${read(icon(32)).toString('base64')}">`)
   .replace('<!--body-->', () => [
     `<script type="application/octet-stream" id="meridox-module">${wasm.toString('base64')}</script>`,
-    `<script type="text/plain" id="meridox-code">${scriptText(script, 'meridox.js')}</script>`,
+    `<script>${scriptText(script, 'meridox.js')}</script>`,
     `<script>${scriptText(pageScript, 'meridox-page.js')}</script>`,
   ].join('\n'));
 fs.writeFileSync(path.join(offline, 'meridox.html'), single);

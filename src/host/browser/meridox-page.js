@@ -60,26 +60,20 @@
   // The speaker: the host's band-limited tone, rendered by the module on
   // this thread, started with the first key (browsers allow sound only after
   // the user has done something).
-  var audio = null, samples = 0, sampleCount = 0;
+  var audio = null;
   function startAudio() {
     if (audio) {
       if (audio.state === 'suspended') audio.resume();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context || !Module._meridox_render_tone) return;
+    if (!Context || !Module.meridoxIO) return;
     try {
       audio = new Context();
       var processor = audio.createScriptProcessor(1024, 0, 1);
       processor.onaudioprocess = function(event) {
         var out = event.outputBuffer.getChannelData(0);
-        if (sampleCount < out.length) {
-          if (samples) Module._free(samples);
-          samples = Module._malloc(out.length * 4);
-          sampleCount = out.length;
-        }
-        Module._meridox_render_tone(samples, out.length, audio.sampleRate);
-        out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
+        Module.meridoxIO.renderTone(out, audio.sampleRate);
         if (window.meridoxAudioLog) window.meridoxAudioLog.push({rate: audio.sampleRate, data: Array.from(out)});
       };
       processor.connect(audio.destination);
@@ -159,8 +153,10 @@
       }
       document.body.style.background = border;
     },
-    blit: function(bytes, x, y, width, height) {
-      context.putImageData(new ImageData(new Uint8ClampedArray(bytes), width, height), x, y);
+    // The picture's pixels (a view of the module's memory, valid for this
+    // call) of which the area X, Y, WIDTH x HEIGHT changed.
+    blit: function(frame, frameWidth, x, y, width, height) {
+      context.putImageData(new ImageData(frame, frameWidth), 0, 0, x, y, width, height);
       stats.blits++;
       if (!stats.firstFrame) stats.firstFrame = performance.now();
     },
@@ -229,13 +225,7 @@
       return Array.from(new Uint8Array(hash), function(b) { return ('0' + b.toString(16)).slice(-2); }).join('');
     });
   }
-  function startProgram() {
-    var inline = document.getElementById('meridox-code');
-    var script = document.createElement('script');
-    if (inline) script.textContent = inline.textContent;
-    else script.src = 'meridox.js';
-    document.body.appendChild(script);
-  }
+  function failed(error) { show('MERIDOX could not be loaded: ' + error.message, true); }
 
   window.Module = {
     page: page,
@@ -247,22 +237,24 @@
       if (/^meridox: /.test(text)) show(text, false);
     },
   };
-  // The module's bytes are fetched, compiled and digested while meridox.js
-  // loads and runs; it is instantiated, and the program starts, once all
-  // three are done.
-  var loaded = moduleBytes().then(function(bytes) {
-    return Promise.all([WebAssembly.compile(bytes), digest(bytes)]);
-  });
-  Module.instantiateWasm = function(imports, receive) {
-    loaded.then(function(done) {
-      Module.meridoxModuleDigest = done[1];
-      return WebAssembly.instantiate(done[0], imports).then(function(instance) { receive(instance, done[0]); });
-    }).catch(function(error) { show('MERIDOX could not be loaded: ' + error.message, true); });
-    return {};
-  };
+  // Once the module's bytes are in, they compile and are digested off this
+  // thread while meridox.js's own start runs on it; the module is
+  // instantiated, and the program starts, once all three are done.
+  moduleBytes().then(function(bytes) {
+    var loaded = Promise.all([WebAssembly.compile(bytes), digest(bytes)]);
+    loaded.catch(failed);
+    Module.instantiateWasm = function(imports, receive) {
+      loaded.then(function(done) {
+        Module.meridoxModuleDigest = done[1];
+        return WebAssembly.instantiate(done[0], imports).then(function(instance) { receive(instance, done[0]); });
+      }).catch(failed);
+      return {};
+    };
+    if (typeof MeridoxProgram !== 'function') throw new Error('meridox.js is missing');
+    MeridoxProgram(Module);
+  }).catch(failed);
   fit();
   canvas.focus();
-  startProgram();
 
   // Installed as an app and kept for offline use, where the page is served.
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol) && query.get('worker') !== '0')

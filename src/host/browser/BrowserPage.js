@@ -20,6 +20,22 @@ mergeInto(LibraryManager.library, {
       MeridoxIO.wakeUp();
     },
     waiting: function() { return MeridoxIO.wake !== null; },
+    // Runs main with the command line Args, once the runtime is up. Not
+    // emscripten's own start, which calls exit() when main returns, as main
+    // does at the program's first wait (its stack unwound): that exit()
+    // throws, and a page's first exception costs it 1.5 ms or more.
+    start: function(args) {
+      var argc = args.length + 1;
+      var argv = stackAlloc((argc + 1) * 4);
+      HEAP32[argv >> 2] = allocateUTF8OnStack(thisProgram);
+      for (var i = 1; i < argc; i++) HEAP32[(argv >> 2) + i] = allocateUTF8OnStack(args[i - 1]);
+      HEAP32[(argv >> 2) + argc] = 0;
+      try {
+        _main(argc, argv);
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;  // the program's end, thrown through its stack
+      }
+    },
     // Fills the Float32Array Out with the speaker's tone at SampleRate.
     samples: 0,
     sampleCount: 0,

@@ -229,7 +229,7 @@
 
   window.Module = {
     page: page,
-    arguments: argumentsFromAddress(),
+    onRuntimeInitialized: function() { Module.meridoxIO.start(argumentsFromAddress()); },
     print: function(text) { console.log(text); },
     printErr: function(text) {
       stats.errors.push(text);

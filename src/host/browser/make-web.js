@@ -1,5 +1,6 @@
 // Lays out the browser edition from the linked module (make web):
-//   WEB/      index.html, meridox-page.js, meridox.js, meridox.wasm, sw.js,
+//   WEB/      index.html (meridox-load.js inside it), meridox-page.js,
+//             meridox.js, meridox.wasm, sw.js,
 //             manifest.webmanifest and the icons: for any static web server
 //   OFFLINE/  meridox.html: the same page, script and module in one file,
 //             which opens from file:// as well
@@ -19,11 +20,15 @@ if (!offline) {
 }
 const read = (file) => fs.readFileSync(file);
 const wasm = read(path.join(moduleDir, 'meridox.wasm'));
-const script = read(path.join(moduleDir, 'meridox.js')).toString();
+// Compiled at once as it loads, off the page's thread, where the browser
+// takes the hint: all of it runs at the start.
+const script = '//# allFunctionsCalledOnLoad\n' + read(path.join(moduleDir, 'meridox.js')).toString();
 const digest = crypto.createHash('sha256').update(wasm).digest('hex');
+const integrity = crypto.createHash('sha256').update(wasm).digest('base64');
 if (!script.includes(digest)) throw new Error('meridox.js does not carry the digest of meridox.wasm');
 const template = read(path.join(source, 'index.html')).toString();
 const pageScript = read(path.join(source, 'meridox-page.js')).toString();
+const loader = read(path.join(source, 'meridox-load.js')).toString();
 const icon = (size) => path.join(iconDir, `${size}x${size}`, 'apps', 'org.meridox.Meridox.png');
 
 // Text that goes inside a <script> element as it is: it must not close it.
@@ -39,8 +44,10 @@ const served = template
                            '<link rel="icon" href="icon.svg" type="image/svg+xml">',
                            '<link rel="apple-touch-icon" href="icon-256.png">',
                            '<link rel="manifest" href="manifest.webmanifest">',
-                           // fetched while the scripts load
-                           '<link rel="preload" href="meridox.wasm" as="fetch" type="application/wasm" crossorigin>'].join('\n'))
+                           // fetched while the page loads, and compiling from the page's first script on
+                           '<link rel="preload" href="meridox.wasm" as="fetch" type="application/wasm" crossorigin ' +
+                             `id="meridox-module-link" data-integrity="sha256-${integrity}">`,
+                           `<script>${scriptText(loader, 'meridox-load.js')}</script>`].join('\n'))
   .replace('<!--body-->', () => '<script src="meridox.js"></script>\n<script src="meridox-page.js"></script>');
 fs.writeFileSync(path.join(web, 'index.html'), served);
 fs.writeFileSync(path.join(web, 'meridox-page.js'), pageScript);
@@ -58,6 +65,7 @@ const single = template
   .replace('<!--head-->', () => `<link rel="icon" href="data:image/png;base64,${read(icon(32)).toString('base64')}">`)
   .replace('<!--body-->', () => [
     `<script type="application/octet-stream" id="meridox-module">${wasm.toString('base64')}</script>`,
+    `<script>${scriptText(loader, 'meridox-load.js')}</script>`,
     `<script>${scriptText(script, 'meridox.js')}</script>`,
     `<script>${scriptText(pageScript, 'meridox-page.js')}</script>`,
   ].join('\n'));

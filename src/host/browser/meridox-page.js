@@ -1,5 +1,6 @@
-// The browser edition's page: it reads its settings from its address, loads
-// and checks the module, and gives the program (through BrowserPage.js) a
+//# allFunctionsCalledOnLoad
+// The browser edition's page: it reads its settings from its address, starts
+// the program on the module that meridox-load.js loads and checks, and gives the program (through BrowserPage.js) a
 // canvas, the keyboard, the speaker, the clipboard and downloads.
 //
 // Settings in the address (all optional):
@@ -15,8 +16,9 @@
 (function() {
   var query = new URLSearchParams(location.search);
   var canvas = document.getElementById('screen');
-  var context = canvas.getContext('2d', {alpha: false});
+  var context = null;  // made with the first picture, so that this script returns at once
   var note = document.getElementById('note');
+  var moduleLoad = window.meridoxModuleLoad || Promise.reject(new Error('meridox-load.js is missing'));
   var stats = window.meridoxStats = {
     start: performance.now(), firstFrame: 0, blits: 0, frames: 0, saved: [], clipboard: [], tones: [],
     ended: null, moduleState: null, errors: [],
@@ -156,6 +158,7 @@
     // The picture's pixels (a view of the module's memory, valid for this
     // call) of which the area X, Y, WIDTH x HEIGHT changed.
     blit: function(frame, frameWidth, x, y, width, height) {
+      if (!context) context = canvas.getContext('2d', {alpha: false});
       context.putImageData(new ImageData(frame, frameWidth), 0, 0, x, y, width, height);
       stats.blits++;
       if (!stats.firstFrame) stats.firstFrame = performance.now();
@@ -202,29 +205,6 @@
     canvas.focus();
   }
 
-  // The module's bytes: from the file beside the page, or from the page
-  // itself in the single-file edition; their digest for the start-up file
-  // check, where the browser can make one (crypto.subtle needs HTTPS, a
-  // local address or a file).
-  function moduleBytes() {
-    var inline = document.getElementById('meridox-module');
-    if (inline) {
-      var text = atob(inline.textContent.trim());
-      var bytes = new Uint8Array(text.length);
-      for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-      return Promise.resolve(bytes);
-    }
-    return fetch('meridox.wasm').then(function(response) {
-      if (!response.ok) throw new Error('meridox.wasm: ' + response.status);
-      return response.arrayBuffer();
-    }).then(function(buffer) { return new Uint8Array(buffer); });
-  }
-  function digest(bytes) {
-    if (!window.crypto || !crypto.subtle) return Promise.resolve(undefined);
-    return crypto.subtle.digest('SHA-256', bytes).then(function(hash) {
-      return Array.from(new Uint8Array(hash), function(b) { return ('0' + b.toString(16)).slice(-2); }).join('');
-    });
-  }
   function failed(error) { show('MERIDOX could not be loaded: ' + error.message, true); }
 
   window.Module = {
@@ -237,24 +217,25 @@
       if (/^meridox: /.test(text)) show(text, false);
     },
   };
-  // Once the module's bytes are in, they compile and are digested off this
-  // thread while meridox.js's own start runs on it; the module is
-  // instantiated, and the program starts, once all three are done.
-  moduleBytes().then(function(bytes) {
-    var loaded = Promise.all([WebAssembly.compile(bytes), digest(bytes)]);
-    loaded.catch(failed);
+  // The module is asked for first, and compiles off this thread while
+  // meridox.js's own start and the page's layout run on it; it is
+  // instantiated, and the program starts, once both are done.
+  var wanted = new Promise(function(resolve) {
     Module.instantiateWasm = function(imports, receive) {
-      loaded.then(function(done) {
-        Module.meridoxModuleDigest = done[1];
-        return WebAssembly.instantiate(done[0], imports).then(function(instance) { receive(instance, done[0]); });
-      }).catch(failed);
+      resolve({imports: imports, receive: receive});
       return {};
     };
-    if (typeof MeridoxProgram !== 'function') throw new Error('meridox.js is missing');
-    MeridoxProgram(Module);
-  }).catch(failed);
+  });
+  if (typeof MeridoxProgram === 'function') MeridoxProgram(Module);
+  else failed(new Error('meridox.js is missing'));
   fit();
   canvas.focus();
+  Promise.all([moduleLoad, wanted]).then(function(done) {
+    Module.meridoxModuleDigest = done[0].digest;
+    return WebAssembly.instantiate(done[0].module, done[1].imports).then(function(instance) {
+      done[1].receive(instance, done[0].module);
+    });
+  }).catch(failed);
 
   // Installed as an app and kept for offline use, where the page is served.
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol) && query.get('worker') !== '0')

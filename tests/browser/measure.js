@@ -1,7 +1,8 @@
 // The browser edition's figures (scripts/bench-browser), each beside its
 // floor measured in the same run and the same headless Chromium:
 //   - load to the first frame over HTTP, against a bare page that fills a
-//     640 x 480 canvas once;
+//     640 x 480 canvas once, in one browser context and in a context of its
+//     own for each load;
 //   - CPU of all Chromium's processes while the page waits in the main menu
 //     (the real clock), against a bare page woken 18.2 times a second, the
 //     same page drawing a clock's pixels once a second, and a static page;
@@ -86,23 +87,31 @@ function cpuSeconds(rootPid) {
   const pid = browser.process().pid;
   const out = [];
   try {
-    // Load to the first frame: a fresh page each time, the files from the
-    // server (no service worker, so nothing is kept between loads).
-    const load = async (url, expression) => {
-      const times = [];
-      for (let n = 0; n < Loads; ++n) {
-        const page = await browser.newPage();
-        await page.goto(url);
-        await page.waitForFunction(expression, {polling: 'raf', timeout: 20000});
-        times.push(await page.evaluate(expression));
-        await page.close();
-      }
-      return median(times);
+    // Load to the first frame, the edition and its floor in turn: a fresh
+    // page each time, the files from the server (no service worker). In one
+    // browser context the browser may keep what it compiled for the pages
+    // before; a context of its own for each load keeps nothing (a first visit).
+    const loadOnce = async (url, expression, fresh) => {
+      const context = fresh ? await browser.createBrowserContext() : browser;
+      const page = await context.newPage();
+      await page.goto(url);
+      await page.waitForFunction(expression, {polling: 'raf', timeout: 20000});
+      const time = await page.evaluate(expression);
+      await (fresh ? context.close() : page.close());
+      return time;
     };
-    const edition = await load(`${server.url}index.html?worker=0`, 'window.meridoxStats && meridoxStats.firstFrame');
-    const bare = await load(`${server.url}bare-fill.html`, 'window.firstFrame');
-    out.push(`load to first frame over HTTP: ${edition.toFixed(1)} ms (median of ${Loads}); ` +
-             `floor, a bare canvas page filled once: ${bare.toFixed(1)} ms; ratio ${(edition / bare).toFixed(2)}`);
+    for (const fresh of [false, true]) {
+      const edition = [], bare = [];
+      for (let n = 0; n < Loads; ++n) {
+        edition.push(await loadOnce(`${server.url}index.html?worker=0`, 'window.meridoxStats && meridoxStats.firstFrame',
+                                    fresh));
+        bare.push(await loadOnce(`${server.url}bare-fill.html`, 'window.firstFrame', fresh));
+      }
+      const [mine, floor] = [median(edition), median(bare)];
+      out.push(`load to first frame over HTTP, ${fresh ? 'a browser context of its own each' : 'one browser context'}: ` +
+               `${mine.toFixed(1)} ms (median of ${Loads}); floor, a bare canvas page filled once: ${floor.toFixed(1)} ms; ` +
+               `ratio ${(mine / floor).toFixed(2)}`);
+    }
 
     // CPU while waiting: each page alone in the browser.
     const idleCpu = async (url, ready) => {

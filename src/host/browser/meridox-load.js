@@ -59,5 +59,10 @@ window.meridoxModuleLoad = (function() {
     return digits;
   }
 
-  return loadModule();
+  // Once compiled it is also left in meridoxModuleReady, for the page to
+  // start the program at once if it is compiled by the time meridox.js runs.
+  return loadModule().then(function(loaded) {
+    window.meridoxModuleReady = loaded;
+    return loaded;
+  });
 })();

@@ -217,11 +217,27 @@
       if (/^meridox: /.test(text)) show(text, false);
     },
   };
-  // The module is asked for first, and compiles off this thread while
-  // meridox.js's own start and the page's layout run on it; it is
-  // instantiated, and the program starts, once both are done.
+  // The module is asked for first (meridox-load.js), and compiles while the
+  // page's scripts load; it is instantiated, and the program starts, once
+  // both are done: at once, in meridox.js's start, where it has compiled by
+  // then (and the program's first frame comes before the browser first
+  // draws the page), else when it has.
   var wanted = new Promise(function(resolve) {
     Module.instantiateWasm = function(imports, receive) {
+      var ready = window.meridoxModuleReady;
+      if (ready) {
+        var instance = null;
+        try {
+          instance = new WebAssembly.Instance(ready.module, imports);
+        } catch (e) {
+          // a browser that instantiates a module this size only asynchronously
+        }
+        if (instance) {
+          Module.meridoxModuleDigest = ready.digest;
+          receive(instance, ready.module);
+          return instance.exports;
+        }
+      }
       resolve({imports: imports, receive: receive});
       return {};
     };

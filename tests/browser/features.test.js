@@ -1,7 +1,8 @@
 // The browser edition's other outputs against the native program's, and
 // what only a page has: MERIDOX.DOC's download, the copy keys' text, the
-// error tone, Alt-X, a run-time error, a changed module, the Ctrl-F escape,
-// keys held at focus, nothing fetched after load, and the page offline.
+// error tone, Alt-X, a run-time error, a changed module, the Ctrl-F escape
+// and the page's note of it, keys held at focus, nothing fetched after load,
+// and the page offline.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -213,12 +214,18 @@ describe('the browser edition', {timeout: 120000}, () => {
     }
   });
 
-  it('types F1-F12 as Ctrl-F and 1-9, 0, -, =', async () => {
+  it('types F1-F12 as Ctrl-F and 1-9, 0, -, =, which the page names until the first key', async () => {
     const page = await open();
+    const notice = () => page.evaluate(() => {
+      const keys = document.getElementById('keys');
+      return keys.hidden ? '' : keys.textContent;
+    });
+    assert.match(await notice(), /F11.*Ctrl-W.*F1.F12 press Ctrl-F, then 1.9, 0, - or =/s);
     await press(page, [['Control', 'f'], '1', 'Escape', ['Control', 'f'], 'Minus', ['Control', 'f'], 'Minus',
                        ['Control', 'f'], 'Equal']);
     await idle(page);
     assert.strictEqual(await nativeDifference('<F1><Esc><F11><F11><F12>', page), 0);
+    assert.strictEqual(await notice(), '');
     await page.close();
   });
 

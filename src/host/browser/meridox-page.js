@@ -18,6 +18,7 @@
   var canvas = document.getElementById('screen');
   var context = null;  // made with the first picture, so that this script returns at once
   var note = document.getElementById('note');
+  var keysNote = document.getElementById('keys');  // the keys browsers keep, named until the first key
   var moduleLoad = window.meridoxModuleLoad || Promise.reject(new Error('meridox-load.js is missing'));
   var stats = window.meridoxStats = {
     start: performance.now(), firstFrame: 0, blits: 0, frames: 0, saved: [], clipboard: [], tones: [],
@@ -25,6 +26,7 @@
   };
 
   function show(text, withRestart) {
+    if (keysNote) keysNote.hidden = true;
     note.textContent = text;
     if (withRestart) {
       var again = document.createElement('button');
@@ -107,6 +109,7 @@
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(function() {});
   }
   function key(event, up) {
+    if (keysNote) keysNote.hidden = true;
     if (!Module.meridoxIO || stats.ended !== null) return;
     if (!up && event.code === 'Enter' && event.altKey && !event.ctrlKey) {
       event.preventDefault();

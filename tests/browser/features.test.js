@@ -1,8 +1,8 @@
 // The browser edition's other outputs against the native program's, and
 // what only a page has: MERIDOX.DOC's download, the copy keys' text, the
 // error tone, Alt-X, a run-time error, a changed module, the Ctrl-F escape
-// and the page's note of it, keys held at focus, nothing fetched after load,
-// and the page offline.
+// and the page's note of it, Alt-Enter's full screen, keys held at focus,
+// nothing fetched after load, and the page offline.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -226,6 +226,22 @@ describe('the browser edition', {timeout: 120000}, () => {
     await idle(page);
     assert.strictEqual(await nativeDifference('<F1><Esc><F11><F11><F12>', page), 0);
     assert.strictEqual(await notice(), '');
+    await page.close();
+  });
+
+  it('switches full screen on Alt-Enter and back, the program seeing neither key', async () => {
+    const page = await open();
+    const altEnter = async () => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+    };
+    await altEnter();
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await altEnter();
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await idle(page);
+    assert.strictEqual(await nativeDifference('', page), 0);
     await page.close();
   });
 

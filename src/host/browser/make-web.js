@@ -47,8 +47,13 @@ const served = template
                            // fetched while the page loads, and compiling from the page's first script on
                            '<link rel="preload" href="meridox.wasm" as="fetch" type="application/wasm" crossorigin ' +
                              `id="meridox-module-link" data-integrity="sha256-${integrity}">`,
-                           `<script>${scriptText(loader, 'meridox-load.js')}</script>`].join('\n'))
-  .replace('<!--body-->', () => '<script src="meridox.js"></script>\n<script src="meridox-page.js"></script>');
+                           `<script>${scriptText(loader, 'meridox-load.js')}</script>`,
+                           // run once the page is read, and the browser draws nothing before they
+                           // have: not an empty page first, and the program's first frame at once
+                           // where the module has compiled by then
+                           '<script src="meridox.js" defer blocking="render"></script>',
+                           '<script src="meridox-page.js" defer blocking="render"></script>'].join('\n'))
+  .replace('<!--body-->', () => '');
 fs.writeFileSync(path.join(web, 'index.html'), served);
 fs.writeFileSync(path.join(web, 'meridox-page.js'), pageScript);
 fs.writeFileSync(path.join(web, 'meridox.js'), script);

@@ -249,7 +249,7 @@ class BrowserHost : public Host {
 
   // Renders Area and hands the page the rectangle of it that differs from
   // what the canvas shows (the clock drawn again with the same digits costs
-  // nothing), as R, G, B, A bytes.
+  // nothing), in the whole picture as the canvas's R, G, B, A bytes.
   void Blit(const PictureArea& Area, bool Everything) {
     if (Area.Left >= Area.Right || Area.Top >= Area.Bottom) return;
     // The palette in the canvas's R, G, B, A bytes (little-endian words).

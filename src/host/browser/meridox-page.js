@@ -1,7 +1,8 @@
 //# allFunctionsCalledOnLoad
 // The browser edition's page: it reads its settings from its address, starts
-// the program on the module that meridox-load.js loads and checks, and gives the program (through BrowserPage.js) a
-// canvas, the keyboard, the speaker, the clipboard and downloads.
+// the program on the module that meridox-load.js loads and checks, and gives
+// the program (through BrowserPage.js) a canvas, the keyboard, the speaker,
+// the clipboard and downloads.
 //
 // Settings in the address (all optional):
 //   colours=B,M      the colour numbers of the command line (colors= too)

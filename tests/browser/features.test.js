@@ -1,8 +1,9 @@
 // The browser edition's other outputs against the native program's, and
 // what only a page has: MERIDOX.DOC's download, the copy keys' text, the
-// error tone, Alt-X, a run-time error, a changed module, the Ctrl-F escape
-// and the page's note of it, Alt-Enter's full screen, keys held at focus,
-// nothing fetched after load, and the page offline.
+// error tone, Alt-X, a run-time error, a changed module, a module served
+// untyped or without its digest, the Ctrl-F escape and the page's note of it,
+// Alt-Enter's full screen, keys held at focus, nothing fetched after load,
+// and the page offline.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -227,6 +228,31 @@ describe('the browser edition', {timeout: 120000}, () => {
     assert.strictEqual(await nativeDifference('<F1><Esc><F11><F11><F12>', page), 0);
     assert.strictEqual(await notice(), '');
     await page.close();
+  });
+
+  it('starts from a server that names no wasm type, and from a page without the digest, digesting itself', async () => {
+    const untyped = await serve(Web, {'.wasm': 'application/octet-stream'});
+    const folder = path.join(scratch, 'no-digest-web');
+    fs.cpSync(Web, folder, {recursive: true});
+    const index = path.join(folder, 'index.html');
+    const page = fs.readFileSync(index, 'utf8');
+    assert.match(page, / data-integrity="sha256-[^"]+"/);
+    fs.writeFileSync(index, page.replace(/ data-integrity="sha256-[^"]+"/, ''));
+    const undigested = await serve(folder);
+    const digest = require('crypto').createHash('sha256').update(fs.readFileSync(path.join(Web, 'meridox.wasm')))
+      .digest('hex');
+    try {
+      for (const base of [untyped.url, undigested.url]) {
+        const opened = await open(Frozen, base);
+        assert.strictEqual(await opened.evaluate(() => meridoxStats.ended), null);
+        assert.strictEqual(await opened.evaluate(() => Module.meridoxModuleDigest), digest, base);
+        assert.strictEqual(await nativeDifference('', opened), 0, base);
+        await opened.close();
+      }
+    } finally {
+      await untyped.close();
+      await undigested.close();
+    }
   });
 
   it('switches full screen on Alt-Enter and back, the program seeing neither key', async () => {

@@ -2,6 +2,7 @@
 // folder, any free port, every request logged (the test that nothing is
 // fetched after load reads the log).
 //   const server = await serve(folder); server.url; server.requests; await server.close();
+//   serve(folder, {'.wasm': 'application/octet-stream'}) names a type of its own for an extension.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -12,7 +13,7 @@ const Types = {
   '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json', '.json': 'application/json',
 };
 
-function serve(folder) {
+function serve(folder, types = {}) {
   const root = path.resolve(folder);
   const requests = [];
   const server = http.createServer((request, response) => {
@@ -29,7 +30,8 @@ function serve(folder) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, {'Content-Type': Types[path.extname(file)] || 'application/octet-stream',
+    const extension = path.extname(file);
+    response.writeHead(200, {'Content-Type': types[extension] || Types[extension] || 'application/octet-stream',
                              'Cache-Control': 'no-cache'});
     response.end(fs.readFileSync(file));
   });

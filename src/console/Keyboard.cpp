@@ -1,5 +1,7 @@
 #include "console/Keyboard.h"
 
+#include <algorithm>
+
 #include "console/Furniture.h"
 #include "console/TextOutput.h"
 #include "platform/Display.h"
@@ -23,6 +25,13 @@ void DrawUnderline(uint8_t Column, uint8_t Row) {
     long Offset = (static_cast<long>(GlyphHeight) * Row + Line) * BytesPerLine + Column;
     if (Column < TextColumns && Offset < PlaneBytes) DisplayStore(static_cast<uint16_t>(Offset), 0xFF);
   }
+}
+
+// Ticks from Tick until the phase (Tick div 3, odd or even) turns; the low
+// word's wrap to 0 turns it too.
+uint16_t TicksToNextPhase(uint16_t Tick) {
+  uint32_t Next = std::min<uint32_t>((uint32_t{Tick} / 3 + 1) * 3, 0x10000);
+  return static_cast<uint16_t>(Next - Tick);
 }
 
 }  // namespace
@@ -77,5 +86,8 @@ void WaitForKey(uint8_t Column, uint8_t Row) {
       // Left Ctrl and left Alt alone give at most 3 in the keys-held byte.
       if ((Shift & ShiftRightShift) || (Shift >> 8) > (HeldLeftCtrl | HeldLeftAlt) >> 8) BiosStoreKey(HeldKeyStroke);
     }
+    // A pass changes nothing until the phase turns or input comes (a held
+    // key moves the input too), so the platform may sleep until then.
+    if (!Waiting) TimerIdleFor(TicksToNextPhase(LastTick));
   } while (!Waiting);
 }

@@ -1,5 +1,7 @@
 #include "platform/Timer.h"
 
+#include <algorithm>
+
 #include "platform/KeyboardBios.h"
 #include "platform/Machine.h"
 #include "platform/Pacing.h"
@@ -13,6 +15,7 @@ bool CountKnown = false;
 bool ReadBefore = false;  // BiosTicks has read the count
 uint64_t CountAtLastRead = 0;
 uint32_t InputAtLastRead = 0;  // KeyboardInputSerial as that read began
+uint16_t IdleTicks = 1;        // ticks after the last read before the caller's next pass acts
 
 void Look() {
   Count = TimerTicksAt(ActiveHost->Now());
@@ -34,10 +37,14 @@ uint16_t BiosTicks() {
   // Input that ends a wait counts for the read after it too: the key wait
   // reads once more with the key in the buffer, and that read must not sleep.
   uint32_t Input = KeyboardInputSerial();
+  uint64_t Due = CountAtLastRead + IdleTicks;
+  IdleTicks = 1;
   if (ReadBefore && Count == CountAtLastRead && Input == InputAtLastRead) {
     do {
       PlatformPresent();
-      ActiveHost->WaitForInput(TimerMicroseconds(Count + 1));
+      // The host may sleep past the next tick to the one the caller named;
+      // the read still returns at the first tick it finds after waking.
+      ActiveHost->WaitForInput(TimerMicroseconds(std::max(Count + 1, Due)));
       PlatformPollInput();
       Look();
     } while (Count == CountAtLastRead && KeyboardInputSerial() == Input);
@@ -50,9 +57,14 @@ uint16_t BiosTicks() {
   return static_cast<uint16_t>(Count);
 }
 
+void TimerIdleFor(uint16_t Ticks) { IdleTicks = Ticks > 0 ? Ticks : 1; }
+
 uint32_t TimerCount() {
   if (!CountKnown) Look();
   return static_cast<uint32_t>(Count % TicksPerDay);
 }
 
-void TimerReset() { CountKnown = ReadBefore = false; }
+void TimerReset() {
+  CountKnown = ReadBefore = false;
+  IdleTicks = 1;
+}

@@ -14,6 +14,13 @@
 // keeps a polling program idle. Called by the key wait and the error tone.
 uint16_t BiosTicks();
 
+// The caller's next polling pass acts only once the count has moved Ticks
+// from the last read, or input has come: the next read's sleep, if it
+// sleeps, may last until then instead of to the next tick. Holds for that
+// one read. Called by the key wait after each pass, so that a host waiting
+// in a menu wakes when the cursor's phase turns, not at every tick.
+void TimerIdleFor(uint16_t Ticks);
+
 // The BIOS tick count since midnight as last read (read once when it never
 // was), as DOS derives the time of day from it. Called by DosGetTime.
 uint32_t TimerCount();

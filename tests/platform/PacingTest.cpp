@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <utility>
+#include <vector>
 
 #include "console/Keyboard.h"
 #include "console/TextOutput.h"
@@ -24,6 +25,7 @@ class SleepingHost : public Host {
   HostMicroseconds Time = TimerMicroseconds(1000);
   std::deque<std::pair<HostMicroseconds, uint16_t>> Typed;  // keys by the time they come
   int Waits = 0, Polls = 0, Presents = 0;
+  std::vector<uint64_t> DeadlineTicks;  // each wait's deadline, as a tick count
 
   HostMicroseconds Now() override { return Time; }
   void PollInput() override {
@@ -35,6 +37,7 @@ class SleepingHost : public Host {
   }
   void WaitForInput(HostMicroseconds Deadline) override {
     ++Waits;
+    if (Deadline != NoDeadline) DeadlineTicks.push_back(TimerTicksAt(Deadline));
     if (!Typed.empty() && Typed.front().first < Deadline) Deadline = Typed.front().first;
     ASSERT_NE(Deadline, NoDeadline) << "a wait for ever with nothing to come";
     if (Deadline > Time) Time = Deadline;
@@ -74,21 +77,32 @@ TEST_F(PacingTest, ReadsWithNothingNewSleepOneTickEach) {
   EXPECT_EQ(Sleeper.Presents, Presents + 1) << "what changed is shown before the first sleep, once";
 }
 
-TEST_F(PacingTest, TheKeyWaitReturnsWithoutSleepingOnceAKeyHasCome) {
-  Sleeper.TypeAfterTicks(3.5, 0x1C0D);
+TEST_F(PacingTest, TheKeyWaitSleepsFromOnePhaseOfTheCursorToTheNextUntilTheKey) {
+  uint64_t Start = Sleeper.Ticks();
+  ASSERT_EQ(Start % 3, 1u) << "the fixture starts a tick into a phase";
+  Sleeper.TypeAfterTicks(7.5, 0x1C0D);
   WaitForKey(10, 5);
-  int WaitsUntilTheKey = Sleeper.Waits;
-  uint64_t TickOfTheKey = Sleeper.Ticks();
+  // Asleep to the next turn of the phase (two ticks, then three), and the
+  // sleep that the key ended; not one more: the key wait's last read, with
+  // the key in the buffer, returned at once.
+  EXPECT_EQ(Sleeper.DeadlineTicks, (std::vector<uint64_t>{Start + 2, Start + 5, Start + 8}));
+  EXPECT_EQ(Sleeper.Ticks(), Start + 7) << "no time passed after the key";
   EXPECT_EQ(KeyboardCount(), 1);
-  // The wait that the key ended, and not one more: the key wait's last read,
-  // with the key in the buffer, returned at once.
-  EXPECT_EQ(WaitsUntilTheKey, 4);
-  EXPECT_EQ(TickOfTheKey, TimerTicksAt(TimerMicroseconds(1000)) + 3) << "no time passed after the key";
   EXPECT_EQ(GetKey(), 0x0D);
   Sleeper.TypeAfterTicks(0, 0x011B);
   int Before = Sleeper.Waits;
   WaitForKey(10, 5);
   EXPECT_EQ(Sleeper.Waits, Before) << "a key typed ahead is taken without a sleep";
+}
+
+TEST_F(PacingTest, TheLowWordsWrapTurnsThePhase) {
+  // 65535 div 3 is odd, 0 div 3 even: the phase turns at the wrap, a tick
+  // after 65535, not at 65537 where 65535 + 2 would put it.
+  Sleeper.Time = TimerMicroseconds(3 * 65536 - 1);
+  uint64_t Start = Sleeper.Ticks();
+  Sleeper.TypeAfterTicks(4.5, 0x1C0D);
+  WaitForKey(10, 5);
+  EXPECT_EQ(Sleeper.DeadlineTicks, (std::vector<uint64_t>{Start + 1, Start + 4, Start + 7}));
 }
 
 TEST_F(PacingTest, ThePauseOfTheErrorToneSleepsFifteenTimes) {

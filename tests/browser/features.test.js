@@ -2,8 +2,8 @@
 // what only a page has: MERIDOX.DOC's download, the copy keys' text, the
 // error tone, Alt-X, a run-time error, a changed module, a module served
 // untyped or without its digest, the Ctrl-F escape and the page's note of it,
-// Alt-Enter's full screen, keys held at focus, nothing fetched after load,
-// and the page offline.
+// Alt-Enter's full screen, keys held at focus, the wakes while it waits,
+// nothing fetched after load, and the page offline.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -284,6 +284,19 @@ describe('the browser edition', {timeout: 120000}, () => {
     await press(page, ['5']);
     await idle(page);
     assert.strictEqual(await nativeDifference('5', page), 0, 'a key pressed did not');
+    await page.close();
+  });
+
+  it('waits in the main menu waking only as the cursor\'s phase turns, and redraws its clock each second', async () => {
+    const page = await open('?clock=12:00:00&worker=0');
+    const count = () => page.evaluate(() => [Module.meridoxIO.waits, meridoxStats.blits]);
+    const [waits, blits] = await count();
+    await new Promise((r) => setTimeout(r, 3000));
+    const [waitsAfter, blitsAfter] = await count();
+    // The phase turns every 3 ticks, 6.07 times a second: about 18 wakes in
+    // 3 s, where a wake at every tick would be 55.
+    assert.ok(waitsAfter - waits >= 12 && waitsAfter - waits <= 24, `${waitsAfter - waits} wakes in 3 s`);
+    assert.ok(blitsAfter - blits >= 2 && blitsAfter - blits <= 4, `${blitsAfter - blits} clock redraws in 3 s`);
     await page.close();
   });
 

@@ -162,7 +162,10 @@
     // The picture's pixels (a view of the module's memory, valid for this
     // call) of which the area X, Y, WIDTH x HEIGHT changed.
     blit: function(frame, frameWidth, x, y, width, height) {
-      if (!context) context = canvas.getContext('2d', {alpha: false});
+      // Desynchronized: a change goes to the screen without a frame of the
+      // page's compositor, which is most of what the clock's redraw once a
+      // second costs while the program waits.
+      if (!context) context = canvas.getContext('2d', {alpha: false, desynchronized: true});
       context.putImageData(new ImageData(frame, frameWidth), 0, 0, x, y, width, height);
       stats.blits++;
       if (!stats.firstFrame) stats.firstFrame = performance.now();

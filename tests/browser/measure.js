@@ -5,7 +5,8 @@
 //     own for each load;
 //   - CPU of all Chromium's processes while the page waits in the main menu
 //     (the real clock), against a bare page woken 18.2 times a second, the
-//     same page drawing a clock's pixels once a second, and a static page;
+//     same page drawing a clock's pixels once a second, and a static page,
+//     in turns (BENCH_ROUNDS, 3 by default);
 //   - a key to its frame: animation frames from the key event to the frame
 //     that shows the key's change;
 //   - the module's size, and gzipped.
@@ -20,6 +21,7 @@ const {serve} = require('./serve');
 
 const Seconds = Number(process.argv[2] || process.env.BENCH_SECONDS || 20);
 const Loads = Number(process.env.BENCH_LOADS || 15);
+const Rounds = Number(process.env.BENCH_ROUNDS || 3);
 const Keys = 60;
 
 const median = (values) => {
@@ -113,27 +115,42 @@ function cpuSeconds(rootPid) {
                `ratio ${(mine / floor).toFixed(2)}`);
     }
 
-    // CPU while waiting: each page alone in the browser.
+    // CPU while waiting: each page alone in a browser of its own, started
+    // after the loads above (the pages and contexts they closed keep the
+    // browser busy for a while), the pages in turns, Rounds times; the
+    // median of each page's turns.
+    const quiet = await launch();
+    const quietPid = quiet.process().pid;
     const idleCpu = async (url, ready) => {
-      const page = await browser.newPage();
+      const page = await quiet.newPage();
       await page.goto(url);
       if (ready) await ready(page);
       await new Promise((r) => setTimeout(r, 2000));
-      const start = cpuSeconds(pid), began = Date.now();
+      const start = cpuSeconds(quietPid), began = Date.now();
       await new Promise((r) => setTimeout(r, Seconds * 1000));
-      const used = cpuSeconds(pid) - start, wall = (Date.now() - began) / 1000;
+      const used = cpuSeconds(quietPid) - start, wall = (Date.now() - began) / 1000;
       await page.close();
       return 100 * used / wall;
     };
-    const menu = await idleCpu(`${server.url}index.html?worker=0`, idle);
-    const ticking = await idleCpu(`${server.url}bare-ticks.html`);
-    const clock = await idleCpu(`${server.url}bare-clock.html`);
-    const still = await idleCpu(`${server.url}static.html`);
-    out.push(`CPU waiting in the main menu (${Seconds} s, all Chromium processes and threads): ${menu.toFixed(2)} % of a core; ` +
-             `floor, a bare page woken at 18.2 Hz: ${ticking.toFixed(2)} %; the same drawing a clock's 64 x 16 ` +
-             `pixels into its canvas (shown at twice the size) once a second: ${clock.toFixed(2)} %; a static page: ` +
-             `${still.toFixed(2)} %; ratio to the woken page ${(menu / ticking).toFixed(2)}, to the one that draws ` +
-             `${(menu / clock).toFixed(2)}`);
+    const turns = {menu: [], ticking: [], clock: [], still: []};
+    try {
+      for (let round = 0; round < Rounds; ++round) {
+        turns.menu.push(await idleCpu(`${server.url}index.html?worker=0`, idle));
+        turns.ticking.push(await idleCpu(`${server.url}bare-ticks.html`));
+        turns.clock.push(await idleCpu(`${server.url}bare-clock.html`));
+        turns.still.push(await idleCpu(`${server.url}static.html`));
+      }
+    } finally {
+      await quiet.close();
+    }
+    const [menu, ticking, clock, still] = [turns.menu, turns.ticking, turns.clock, turns.still].map(median);
+    const each = (values) => values.map((v) => v.toFixed(2)).join(', ');
+    out.push(`CPU waiting in the main menu (${Seconds} s, median of ${Rounds} turns, all Chromium processes and ` +
+             `threads): ${menu.toFixed(2)} % of a core (${each(turns.menu)}); ` +
+             `floor, a bare page woken at 18.2 Hz: ${ticking.toFixed(2)} % (${each(turns.ticking)}); the same drawing ` +
+             `a clock's 64 x 16 pixels into its canvas (shown at twice the size) once a second: ${clock.toFixed(2)} % ` +
+             `(${each(turns.clock)}); a static page: ${still.toFixed(2)} %; ratio to the woken page ` +
+             `${(menu / ticking).toFixed(2)}, to the one that draws ${(menu / clock).toFixed(2)}`);
 
     // A key to its frame: Down and Up move the menu's highlight bar.
     const page = await browser.newPage();

@@ -10,8 +10,9 @@
 // since the previous read, or when input moved since then (a keystroke came
 // into the buffer or went to the program, or the shift state changed): the
 // key wait's read after a key must not sleep. Otherwise the display is
-// presented and the host waits until the next tick or input. This one rule
-// keeps a polling program idle. Called by the key wait and the error tone.
+// presented and the host waits until the next tick (or the one TimerIdleFor
+// named) or input. This one rule keeps a polling program idle. Called by the
+// key wait and the error tone.
 uint16_t BiosTicks();
 
 // The caller's next polling pass acts only once the count has moved Ticks

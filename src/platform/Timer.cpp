@@ -1,7 +1,5 @@
 #include "platform/Timer.h"
 
-#include <algorithm>
-
 #include "platform/KeyboardBios.h"
 #include "platform/Machine.h"
 #include "platform/Pacing.h"
@@ -42,9 +40,10 @@ uint16_t BiosTicks() {
   if (ReadBefore && Count == CountAtLastRead && Input == InputAtLastRead) {
     do {
       PlatformPresent();
-      // The host may sleep past the next tick to the one the caller named;
-      // the read still returns at the first tick it finds after waking.
-      ActiveHost->WaitForInput(TimerMicroseconds(std::max(Count + 1, Due)));
+      // To the next tick, or past it to the one the caller named (Due is
+      // never before the next tick, as the count has not moved); the read
+      // still returns at the first tick it finds after waking.
+      ActiveHost->WaitForInput(TimerMicroseconds(Due));
       PlatformPollInput();
       Look();
     } while (Count == CountAtLastRead && KeyboardInputSerial() == Input);
